@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Clock;
+class Dialogs;
+class TDados;
+namespace db { class Db; }
+
+// Inicia programas externos (monitor, atualizador) sem shell.
+class ProcessStarter {
+public:
+    virtual ~ProcessStarter() = default;
+    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+};
+
+class QtProcessStarter : public ProcessStarter {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override;
+};
+
+// O que toda janela do programa principal recebe: o módulo de dados e as
+// costuras que os testes substituem (diálogos, relógio, programas externos).
+class AppContext {
+public:
+    AppContext(TDados& dados, Dialogs& dialogs, Clock& clock, ProcessStarter& processes)
+        : m_dados(dados), m_dialogs(dialogs), m_clock(clock), m_processes(processes) {}
+
+    TDados& dados() const { return m_dados; }
+    db::Db& db() const;
+    Dialogs& dialogs() const { return m_dialogs; }
+    Clock& clock() const { return m_clock; }
+    ProcessStarter& processes() const { return m_processes; }
+
+private:
+    TDados& m_dados;
+    Dialogs& m_dialogs;
+    Clock& m_clock;
+    ProcessStarter& m_processes;
+};

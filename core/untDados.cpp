@@ -1,0 +1,86 @@
+#include "core/untDados.h"
+
+#include "common/ConversionError.h"
+#include "common/DataIni.h"
+#include "core/untConfiguracaoBD.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+TDados* g_dados = nullptr;
+}
+
+TDados* Dados()
+{
+    return g_dados;
+}
+
+void setDados(TDados* dados)
+{
+    g_dados = dados;
+}
+
+TDados::TDados(Dialogs& dialogs, Clock& clock, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_clock(clock)
+{
+}
+
+TDados::~TDados()
+{
+    if (g_dados == this)
+        g_dados = nullptr;
+}
+
+QString TDados::programDir() const
+{
+    return m_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_programDir;
+}
+
+QString TDados::dataIniPath() const
+{
+    return programDir() + u"/Data.ini"_s;
+}
+
+QString TDados::Encrypt(const QString& S)
+{
+    return ::Encrypt(S, DataIniScrambler::Key);
+}
+
+QString TDados::Decrypt(const QString& S)
+{
+    return ::Decrypt(S.left(255), DataIniScrambler::Key);
+}
+
+void TDados::Conectar()
+{
+    m_db.close();
+    const DataIniConnection ini = readDataIni(dataIniPath());
+    // Sem servidor o arquivo seria aberto embutido, sem conferir a senha, e o
+    // servidor perderia o acesso a ele: em produção isso é recusado.
+    if (ini.server.trimmed().isEmpty() || ini.database.trimmed().isEmpty() || ini.user.isEmpty())
+        throw db::Error(db::ErrorKind::Connection, u"Data.ini sem servidor, banco ou usuário."_s);
+    db::ConnectionParams p;
+    p.host = ini.server.trimmed();
+    p.database = ini.database + u"/BDDADOS.FDB"_s;
+    p.user = ini.user;
+    p.password = ini.password;
+    m_db.open(p);
+    Q_EMIT conexaoAlterada();
+}
+
+void TDados::DataModuleCreate()
+{
+    try {
+        Conectar();
+        return;
+    } catch (const db::Error&) {
+    } catch (const ConversionError&) {
+    }
+    m_db.close();
+    m_dialogs.info(u"Ocorreu uma Falha na conexão com o Banco de Dados! Verifique as configurações"_s);
+    TfrmConfiguracaoBD dialog(*this);
+    m_dialogs.execModal(dialog);
+}

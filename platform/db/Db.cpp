@@ -1,0 +1,309 @@
+#include "platform/db/Db.h"
+
+#include <QAtomicInt>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace db {
+
+namespace {
+
+QAtomicInt g_connectionSerial;
+
+// Tipos nativos do Firebird (XSQLVAR.sqltype sem o bit de nulo).
+constexpr int kSqlText = 452;   // CHAR(n)
+
+ErrorKind classify(int sqlCode, const QString& text)
+{
+    const QString t = text.toLower();
+    if (sqlCode == -913 || t.contains(u"update conflicts with concurrent update") || t.contains(u"deadlock"))
+        return ErrorKind::Conflict;
+    if (sqlCode == -803 || t.contains(u"violation of primary or unique key"))
+        return ErrorKind::Unique;
+    if (sqlCode == -530 || t.contains(u"violation of foreign key"))
+        return ErrorKind::ForeignKey;
+    if (t.contains(u"connection lost") || t.contains(u"connection shutdown") ||
+        t.contains(u"error writing data to the connection") || t.contains(u"error reading data from the connection"))
+        return ErrorKind::Connection;
+    return ErrorKind::Statement;
+}
+
+// Só comandos de dados informam linhas afetadas (o driver reclama nos demais).
+bool isDml(const QString& sql)
+{
+    const QString head = sql.trimmed().left(7).toUpper();
+    return head.startsWith(u"INSERT") || head.startsWith(u"UPDATE") || head.startsWith(u"DELETE") ||
+           head.startsWith(u"MERGE");
+}
+
+QString placeholder(const QString& name)
+{
+    return name.startsWith(u':') ? name : u':' + name;
+}
+
+}  // namespace
+
+Error::Error(ErrorKind kind, const QString& text, int sqlCode)
+    : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_sqlCode(sqlCode)
+{
+}
+
+int Row::indexOf(QStringView column) const
+{
+    for (int i = 0; i < m_names->size(); ++i)
+        if (QStringView(m_names->at(i)).compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Row::value(QStringView column) const
+{
+    const int i = indexOf(column);
+    if (i < 0)
+        throw Error(ErrorKind::Statement, u"Coluna inexistente no resultado: " + column.toString());
+    return m_values.at(i);
+}
+
+double Row::toDouble(QStringView column) const
+{
+    return value(column).toDouble();
+}
+
+Transaction::Transaction(Db& db) : m_db(db)
+{
+    if (m_db.m_inTransaction)
+        throw Error(ErrorKind::Statement, u"Transação aninhada não é permitida"_s);
+    if (!m_db.m_db.transaction())
+        m_db.fail(m_db.m_db.lastError(), u"START TRANSACTION"_s);
+    m_db.m_inTransaction = true;
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+Rows Transaction::select(const QString& sql, const Binds& binds)
+{
+    return m_db.run(sql, binds, true, nullptr);
+}
+
+int Transaction::exec(const QString& sql, const Binds& binds)
+{
+    int affected = 0;
+    m_db.run(sql, binds, false, &affected);
+    return affected;
+}
+
+void Transaction::execExpectOne(const QString& sql, const Binds& binds)
+{
+    const int n = exec(sql, binds);
+    if (n != 1)
+        throw Error(ErrorKind::Lost, u"O registro foi alterado ou excluído por outra estação."_s);
+}
+
+qint64 Transaction::insertReturning(const QString& sql, const Binds& binds)
+{
+    const Rows rows = m_db.run(sql, binds, true, nullptr);
+    if (rows.empty() || rows.front().size() < 1)
+        throw Error(ErrorKind::Statement, u"O INSERT não devolveu a chave: "_s + sql);
+    return rows.front()[0].toLongLong();
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_db.m_inTransaction = false;
+    if (!m_db.m_db.commit())
+        m_db.fail(m_db.m_db.lastError(), u"COMMIT"_s);
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_db.m_inTransaction = false;
+    m_db.m_db.rollback();
+}
+
+Db::Db() : m_name(u"quilvex-%1"_s.arg(g_connectionSerial.fetchAndAddRelaxed(1)))
+{
+    m_db = QSqlDatabase::addDatabase(u"QIBASE"_s, m_name);
+}
+
+Db::~Db()
+{
+    close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Db::open(const ConnectionParams& params)
+{
+    close();
+    m_params = params;
+    if (!m_db.isValid())
+        throw Error(ErrorKind::Connection, u"O driver QIBASE do Qt não está instalado (pacote libqt6sql6-ibase)."_s);
+    m_db.setHostName(params.host);
+    m_db.setDatabaseName(params.database);
+    m_db.setUserName(params.user);
+    m_db.setPassword(params.password);
+    m_db.setPort(params.port > 0 ? params.port : -1);
+    if (!m_db.open()) {
+        const QSqlError e = m_db.lastError();
+        throw Error(ErrorKind::Connection, e.text(), e.nativeErrorCode().toInt());
+    }
+}
+
+void Db::close()
+{
+    m_inTransaction = false;
+    if (m_db.isOpen())
+        m_db.close();
+}
+
+bool Db::isOpen() const
+{
+    return m_db.isOpen();
+}
+
+void Db::ensureOpen()
+{
+    if (m_db.isOpen()) {
+        QSqlQuery probe(m_db);
+        if (probe.exec(u"SELECT 1 FROM RDB$DATABASE"_s))
+            return;
+    }
+    open(m_params);
+}
+
+void Db::fail(const QSqlError& e, const QString& sql)
+{
+    const int code = e.nativeErrorCode().toInt();
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text();
+    throw Error(classify(code, e.text()), text, code);
+}
+
+Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affected)
+{
+    if (!m_db.isOpen())
+        throw Error(ErrorKind::Connection, u"Banco de dados não conectado."_s);
+    ++m_statements;
+    Rows rows;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.prepare(sql))
+            fail(q.lastError(), sql);
+        for (const auto& [name, value] : binds)
+            q.bindValue(placeholder(name), value);
+        if (!q.exec())
+            fail(q.lastError(), sql);
+        if (affected)
+            *affected = isDml(sql) ? q.numRowsAffected() : 0;
+        if (wantRows || q.isSelect()) {
+            const QSqlRecord rec = q.record();
+            auto names = std::make_shared<QStringList>();
+            std::vector<bool> isChar;
+            for (int i = 0; i < rec.count(); ++i) {
+                names->append(rec.fieldName(i));
+                isChar.push_back(rec.field(i).typeID() == kSqlText);
+            }
+            std::shared_ptr<const QStringList> shared = names;
+            while (q.next()) {
+                QVariantList values;
+                values.reserve(rec.count());
+                for (int i = 0; i < rec.count(); ++i) {
+                    QVariant v = q.value(i);
+                    if (isChar[size_t(i)] && !v.isNull() && v.typeId() == QMetaType::QString) {
+                        QString s = v.toString();
+                        qsizetype n = s.size();
+                        while (n > 0 && s.at(n - 1) == u' ')
+                            --n;
+                        s.truncate(n);
+                        v = s;
+                    }
+                    values.append(v);
+                }
+                rows.emplace_back(shared, std::move(values));
+            }
+            if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+                fail(q.lastError(), sql);
+        }
+        q.finish();
+    }
+    return rows;
+}
+
+Rows Db::select(const QString& sql, const Binds& binds)
+{
+    if (m_inTransaction)
+        return run(sql, binds, true, nullptr);
+    // Leitura numa transação própria, encerrada logo: enxerga o que as outras
+    // estações já confirmaram e não prende versões antigas no servidor.
+    Transaction tx(*this);
+    Rows rows = tx.select(sql, binds);
+    tx.commit();
+    return rows;
+}
+
+std::optional<Row> Db::selectOne(const QString& sql, const Binds& binds)
+{
+    Rows rows = select(sql, binds);
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+int Db::exec(const QString& sql, const Binds& binds)
+{
+    return action([&](Transaction& tx) { return tx.exec(sql, binds); });
+}
+
+qint64 Db::insertReturning(const QString& sql, const Binds& binds)
+{
+    return action([&](Transaction& tx) { return tx.insertReturning(sql, binds); });
+}
+
+bool isIdent(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool digit = (c >= '0' && c <= '9') || c == '$';
+        if (!(letter || (i > 0 && digit)))
+            return false;
+    }
+    return true;
+}
+
+QString ident(QStringView name)
+{
+    if (!isIdent(name))
+        throw Error(ErrorKind::Identifier, u"Identificador inválido: "_s + name.toString());
+    return name.toString();
+}
+
+int BuscaInc(const QString& Generator, Db& Conexao)
+{
+    const QString sql = u"Select Cast(Gen_Id("_s + ident(Generator) + u",0) as Integer) as Codigo From Rdb$Database"_s;
+    const Rows rows = Conexao.select(sql);
+    return rows.empty() ? 0 : rows.front().toInt(u"Codigo");
+}
+
+}  // namespace db

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configura e compila o projeto com todos os núcleos. Pasta: ${BUILD_DIR:-build}.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+export QUILVEX_TEST_CREDENTIALS="${QUILVEX_TEST_CREDENTIALS:-${QUILVEX_CONFIG_DIR:-$HOME/.config/quilvex}/servidor.ini}"
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+      -DQUILVEX_TEST_CREDENTIALS="$QUILVEX_TEST_CREDENTIALS" >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Cria (uma vez) o banco de demonstração em ${QUILVEX_DEMO_DIR:-/var/lib/quilvex/demo}.
+# A senha do administrador de demonstração é gerada aqui, mostrada uma única
+# vez e guardada em ${QUILVEX_CONFIG_DIR:-$HOME/.config/quilvex}/demo-admin.txt
+# (legível só pelo dono).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+CONFIG_DIR="${QUILVEX_CONFIG_DIR:-$HOME/.config/quilvex}"
+DEMO_DIR="${QUILVEX_DEMO_DIR:-/var/lib/quilvex/demo}"
+CRED_FILE="$CONFIG_DIR/servidor.ini"
+ADMIN_FILE="$CONFIG_DIR/demo-admin.txt"
+
+mkdir -p "$DEMO_DIR"
+chown firebird:firebird "$DEMO_DIR" 2>/dev/null || chmod 777 "$DEMO_DIR"
+
+if [ -e "$DEMO_DIR/BDDADOS.FDB" ]; then
+  echo "demo-db: banco de demonstração já existe em $DEMO_DIR/BDDADOS.FDB"
+else
+  umask 077
+  pass=$(head -c 48 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 12)
+  printf 'usuario=Administrador\nsenha=%s\n' "$pass" > "$ADMIN_FILE"
+  chmod 600 "$ADMIN_FILE"
+  printf '%s\n' "$pass" | "$BUILD_DIR/schema/dbtool" create --credentials "$CRED_FILE" \
+      --folder "$DEMO_DIR" --admin-name Administrador --admin-password-file -
+  echo "demo-db: banco criado em $DEMO_DIR/BDDADOS.FDB"
+  echo "demo-db: login de demonstração: Administrador / $pass   (guardado em $ADMIN_FILE)"
+fi
