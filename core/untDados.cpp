@@ -71,6 +71,12 @@ void TDados::Conectar()
     Q_EMIT conexaoAlterada();
 }
 
+void TDados::conectar(const db::ConnectionParams& params)
+{
+    m_db.open(params);
+    Q_EMIT conexaoAlterada();
+}
+
 void TDados::DataModuleCreate()
 {
     try {

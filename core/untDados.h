@@ -44,6 +44,8 @@ public:
 
     // Conecta pelo Data.ini (passos 1 a 4). Lança db::Error ou ConversionError.
     void Conectar();
+    // Conecta direto com estes parâmetros (testes e ferramentas).
+    void conectar(const db::ConnectionParams& params);
     // Conexão da partida: em falha mostra a mensagem e o diálogo de conexão e
     // segue em frente, conectado ou não.
     void DataModuleCreate();

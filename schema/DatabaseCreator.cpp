@@ -229,7 +229,7 @@ QString createDatabase(const CreateOptions& o)
         for (const auto& [name, text] : schemaScripts()) {
             for (const QString& statement : splitScript(text)) {
                 try {
-                    conn.exec(statement);
+                    conn.execScript(statement);
                 } catch (const db::Error& e) {
                     throw CreatorError(u"Erro no script %1: %2\n%3"_s.arg(name, e.text(), statement.left(400)));
                 }

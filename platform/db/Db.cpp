@@ -220,9 +220,12 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
             std::vector<bool> isChar;
             for (int i = 0; i < rec.count(); ++i) {
                 names->append(rec.fieldName(i));
-                isChar.push_back(rec.field(i).typeID() == kSqlText);
+                isChar.push_back((rec.field(i).typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
             }
             std::shared_ptr<const QStringList> shared = names;
+            // INSERT/UPDATE ... RETURNING e EXECUTE PROCEDURE devolvem uma linha
+            // só, e o driver repete essa linha em next() sem fim.
+            const bool singleton = isDml(sql) || sql.trimmed().startsWith(u"EXECUTE", Qt::CaseInsensitive);
             while (q.next()) {
                 QVariantList values;
                 values.reserve(rec.count());
@@ -239,6 +242,8 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
                     values.append(v);
                 }
                 rows.emplace_back(shared, std::move(values));
+                if (singleton)
+                    break;
             }
             if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
                 fail(q.lastError(), sql);
@@ -266,6 +271,18 @@ std::optional<Row> Db::selectOne(const QString& sql, const Binds& binds)
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
+}
+
+void Db::execScript(const QString& sql)
+{
+    if (!m_db.isOpen())
+        throw Error(ErrorKind::Connection, u"Banco de dados não conectado."_s);
+    if (m_inTransaction)
+        throw Error(ErrorKind::Statement, u"Comando de esquema dentro de uma transação."_s);
+    ++m_statements;
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        fail(q.lastError(), sql);
 }
 
 int Db::exec(const QString& sql, const Binds& binds)

@@ -132,6 +132,10 @@ public:
     int exec(const QString& sql, const Binds& binds = {});
     qint64 insertReturning(const QString& sql, const Binds& binds = {});
 
+    // Comando de esquema (DDL, PSQL) sem parâmetros, enviado como está: os
+    // ":VARIAVEL" do PSQL não são tratados como parâmetros. Confirmado na hora.
+    void execScript(const QString& sql);
+
     int statementCount() const { return m_statements; }
     QSqlDatabase& raw() { return m_db; }
 

@@ -1,0 +1,545 @@
+/*
+  Procedimentos selecionáveis usados pelo caixa do balcão e pelos relatórios.
+
+  Regras comuns:
+  - Períodos são de dias inteiros: DATAINI conta a partir de 00:00 do seu dia
+    e DATAFIM até o fim do seu dia, qualquer que seja a hora passada
+    (col >= dia inicial AND col < dia seguinte ao final). As janelas passam
+    00:00:01 e 23:59:59.001. Comparada com esses horários, uma data DATE
+    perderia o primeiro dia ou as últimas horas do último.
+  - Filtros de chave em texto: NULL, '' e '0' (ou só zeros) significam "sem
+    filtro" (FILTRO_CHAVE). A conversão é feita uma vez, numa variável local,
+    e nunca sobre texto vazio.
+  - Valores em dinheiro saem em NUMERIC(18,2). Colunas DOUBLE PRECISION de
+    origem são convertidas na saída.
+  - Saídas de texto são ao menos tão largas quanto a coluna de origem.
+  - Um CASE de literais tem o tipo CHAR do maior deles e chega completado com
+    brancos ('Saída  '): as palavras saem por TRIM, sem brancos no fim.
+*/
+
+SET TERM ^ ;
+
+-- Chave de filtro a partir do texto da janela: NULL quando não há filtro.
+CREATE FUNCTION FILTRO_CHAVE (TEXTO VARCHAR(20))
+RETURNS INTEGER
+DETERMINISTIC
+AS
+DECLARE VARIABLE CHAVE INTEGER;
+BEGIN
+  IF (COALESCE(TRIM(TEXTO), '') = '') THEN
+    RETURN NULL;
+  CHAVE = CAST(TRIM(TEXTO) AS INTEGER);
+  IF (CHAVE = 0) THEN
+    RETURN NULL;
+  RETURN CHAVE;
+END^
+
+-- Forma de pagamento por extenso (0 a 5). Vazio para -1 (em aberto), NULL ou
+-- qualquer outro valor.
+CREATE FUNCTION DESC_FORMA_PAGAMENTO (TIPO INTEGER)
+RETURNS VARCHAR(50)
+DETERMINISTIC
+AS
+BEGIN
+  RETURN TRIM(CASE TIPO
+    WHEN 0 THEN 'Dinheiro'
+    WHEN 1 THEN 'Cheque'
+    WHEN 2 THEN 'Cartão Crédito'
+    WHEN 3 THEN 'Cartão Débito'
+    WHEN 4 THEN 'Transf. Bancária'
+    WHEN 5 THEN 'Outros'
+    ELSE ''
+  END);
+END^
+
+/*
+  Movimentos de uma sessão de caixa, um por linha de CAIXA, em ordem de DATA.
+  FORMA_PAGAMENTO: a do ticket (origem 4) ou a do pagamento da conta (origem 5).
+  Os demais movimentos do caixa e as vendas são em dinheiro.
+  CREDITO e DEBITO saem como gravados (o que não foi gravado fica NULL).
+*/
+CREATE PROCEDURE EXIBE_CAIXA (CAIXA INTEGER)
+RETURNS (
+  ID_CAIXA          INTEGER,
+  ID_INICIA         INTEGER,
+  DATA              TIMESTAMP,
+  DESCRICAO         VARCHAR(100),
+  CREDITO           NUMERIC(18,2),
+  DEBITO            NUMERIC(18,2),
+  TICKET_ID         INTEGER,
+  CONTA_RECEBER_ID  INTEGER,
+  ORIGEM            INTEGER,
+  USUARIO_ID        INTEGER,
+  NOME_USUARIO      VARCHAR(70),
+  TIPO_ORIGEM       VARCHAR(20),
+  TIPO_VEICULO      VARCHAR(50),
+  FORMA_PAGAMENTO   VARCHAR(50)
+)
+AS
+BEGIN
+  FOR SELECT C.ID_CAIXA, C.ID_INICIA, C.DATA, C.DESCRICAO, C.CREDITO, C.DEBITO,
+             C.TICKET_ID, C.CONTA_RECEBER_ID, C.ORIGEM, C.USUARIO_ID, U.NOME_USUARIO,
+             TRIM(CASE C.ORIGEM
+               WHEN 0 THEN 'Abertura'
+               WHEN 1 THEN 'Fechamento'
+               WHEN 2 THEN 'Entrada de Troco'
+               WHEN 3 THEN 'Sangria'
+               WHEN 4 THEN 'Pagamento Ticket'
+               WHEN 5 THEN 'Recebimento Conta'
+               WHEN 6 THEN 'Outras Saidas'
+               WHEN 7 THEN 'Venda Produto'
+               ELSE ''
+             END),
+             TV.DESCRICAO,
+             DESC_FORMA_PAGAMENTO(CASE C.ORIGEM
+                                    WHEN 4 THEN T.TIPO_PAGAMENTO
+                                    WHEN 5 THEN P.PAGTO_TIPO
+                                    ELSE 0
+                                  END)
+        FROM CAIXA C
+        LEFT JOIN USUARIO U ON U.ID_USUARIO = C.USUARIO_ID
+        LEFT JOIN TICKETS T ON T.ID = C.TICKET_ID
+        LEFT JOIN TIPOS_VEICULO TV ON TV.ID_TIPO = T.TIPO_VEICULO_ID
+        LEFT JOIN CONTA_RECEBER_PAGTO P
+               ON P.ID = (SELECT MAX(P2.ID) FROM CONTA_RECEBER_PAGTO P2
+                          WHERE P2.CONTA_RECEBER_ID = C.CONTA_RECEBER_ID)
+       WHERE C.ID_INICIA = :CAIXA
+       ORDER BY C.DATA, C.ID_CAIXA
+        INTO :ID_CAIXA, :ID_INICIA, :DATA, :DESCRICAO, :CREDITO, :DEBITO,
+             :TICKET_ID, :CONTA_RECEBER_ID, :ORIGEM, :USUARIO_ID, :NOME_USUARIO,
+             :TIPO_ORIGEM, :TIPO_VEICULO, :FORMA_PAGAMENTO
+  DO
+    SUSPEND;
+END^
+
+-- Totais da sessão por origem, em ordem de ORIGEM (NULL conta como 0).
+CREATE PROCEDURE EXIBE_CAIXA_RESUMIDO (CAIXA INTEGER)
+RETURNS (
+  ORIGEM       INTEGER,
+  TIPO_ORIGEM  VARCHAR(20),
+  CREDITO      NUMERIC(18,2),
+  DEBITO       NUMERIC(18,2)
+)
+AS
+BEGIN
+  FOR SELECT M.ORIGEM, MAX(M.TIPO_ORIGEM),
+             COALESCE(SUM(M.CREDITO), 0), COALESCE(SUM(M.DEBITO), 0)
+        FROM EXIBE_CAIXA(:CAIXA) M
+       GROUP BY M.ORIGEM
+       ORDER BY M.ORIGEM
+        INTO :ORIGEM, :TIPO_ORIGEM, :CREDITO, :DEBITO
+  DO
+    SUSPEND;
+END^
+
+/*
+  Movimentos de caixa do período (DATA do movimento), opcionalmente de um
+  operador (CAIXA.USUARIO_ID). Mesmas colunas de EXIBE_CAIXA, sessão por
+  sessão na ordem do primeiro movimento de cada uma no período.
+*/
+CREATE PROCEDURE RELAT_MOVIMENTO_CAIXA (
+  DATAINI     TIMESTAMP,
+  DATAFIM     TIMESTAMP,
+  ID_USUARIO  VARCHAR(20)
+)
+RETURNS (
+  ID_CAIXA          INTEGER,
+  ID_INICIA         INTEGER,
+  DATA              TIMESTAMP,
+  DESCRICAO         VARCHAR(100),
+  CREDITO           NUMERIC(18,2),
+  DEBITO            NUMERIC(18,2),
+  TICKET_ID         INTEGER,
+  CONTA_RECEBER_ID  INTEGER,
+  ORIGEM            INTEGER,
+  USUARIO_ID        INTEGER,
+  NOME_USUARIO      VARCHAR(70),
+  TIPO_ORIGEM       VARCHAR(20),
+  TIPO_VEICULO      VARCHAR(50),
+  FORMA_PAGAMENTO   VARCHAR(50)
+)
+AS
+DECLARE VARIABLE V_INI DATE;
+DECLARE VARIABLE V_FIM DATE;
+DECLARE VARIABLE V_USUARIO INTEGER;
+DECLARE VARIABLE V_SESSAO INTEGER;
+BEGIN
+  V_INI = CAST(DATAINI AS DATE);
+  V_FIM = DATEADD(1 DAY TO CAST(DATAFIM AS DATE));
+  V_USUARIO = FILTRO_CHAVE(ID_USUARIO);
+
+  FOR SELECT C.ID_INICIA
+        FROM CAIXA C
+       WHERE C.DATA >= :V_INI AND C.DATA < :V_FIM
+         AND C.ID_INICIA IS NOT NULL
+       GROUP BY C.ID_INICIA
+       ORDER BY MIN(C.DATA), C.ID_INICIA
+        INTO :V_SESSAO
+  DO
+    FOR SELECT M.ID_CAIXA, M.ID_INICIA, M.DATA, M.DESCRICAO, M.CREDITO, M.DEBITO,
+               M.TICKET_ID, M.CONTA_RECEBER_ID, M.ORIGEM, M.USUARIO_ID, M.NOME_USUARIO,
+               M.TIPO_ORIGEM, M.TIPO_VEICULO, M.FORMA_PAGAMENTO
+          FROM EXIBE_CAIXA(:V_SESSAO) M
+         WHERE M.DATA >= :V_INI AND M.DATA < :V_FIM
+           AND (:V_USUARIO IS NULL OR M.USUARIO_ID = :V_USUARIO)
+          INTO :ID_CAIXA, :ID_INICIA, :DATA, :DESCRICAO, :CREDITO, :DEBITO,
+               :TICKET_ID, :CONTA_RECEBER_ID, :ORIGEM, :USUARIO_ID, :NOME_USUARIO,
+               :TIPO_ORIGEM, :TIPO_VEICULO, :FORMA_PAGAMENTO
+    DO
+      SUSPEND;
+END^
+
+/*
+  Fluxo de caixa: contas a receber (CREDITO) e contas a pagar (DEBITO).
+  PROJECAO '0' (Normal): as contas que vencem no período, abertas ou quitadas.
+  PROJECAO '1' (Projeção): as contas pagas no período, pela data do pagamento
+    (CONTA_RECEBER_PAGTO.PAGTO_DATA, CONTA_PAGAR.PREVISAO_DATA), contas em
+    aberto não têm data de pagamento e ficam de fora, como na lista de contas
+    a pagar por "Pagamento".
+  Numa linha a receber DEBITO é 0, numa linha a pagar CREDITO é 0. PAGTO_DATA,
+  PAGTO_VALOR e FORMA_PAGAMENTO descrevem o pagamento (NULL/vazio em aberto).
+  NOME é a pessoa da conta (contas a pagar normalmente não têm pessoa).
+*/
+CREATE PROCEDURE RELAT_FLUXO_CAIXA (
+  DATAINI   DATE,
+  DATAFIM   DATE,
+  PROJECAO  VARCHAR(10)
+)
+RETURNS (
+  ID               INTEGER,
+  DEBITO           NUMERIC(18,2),
+  PESSOA_ID        INTEGER,
+  VENCIMENTO       DATE,
+  CREDITO          NUMERIC(18,2),
+  OBSERVACAO       VARCHAR(100),
+  QUITADO          INTEGER,
+  FORMA_PAGAMENTO  VARCHAR(50),
+  NOME             VARCHAR(100),
+  PAGTO_DATA       DATE,
+  PAGTO_VALOR      NUMERIC(18,2)
+)
+AS
+DECLARE VARIABLE V_INI DATE;
+DECLARE VARIABLE V_FIM DATE;
+DECLARE VARIABLE V_PAGAMENTO SMALLINT = 0;
+BEGIN
+  V_INI = CAST(DATAINI AS DATE);
+  V_FIM = DATEADD(1 DAY TO CAST(DATAFIM AS DATE));
+  IF (TRIM(PROJECAO) = '1') THEN
+    V_PAGAMENTO = 1;
+
+  FOR SELECT R.ID, 0, R.PESSOA_ID, R.VENCIMENTO, CAST(R.VALOR AS NUMERIC(18,2)),
+             R.OBSERVACAO, R.QUITADO, DESC_FORMA_PAGAMENTO(P.PAGTO_TIPO), PE.NOME,
+             P.PAGTO_DATA, CAST(P.PAGTO_VALOR AS NUMERIC(18,2))
+        FROM CONTA_RECEBER R
+        LEFT JOIN CONTA_RECEBER_PAGTO P
+               ON P.ID = (SELECT MAX(P2.ID) FROM CONTA_RECEBER_PAGTO P2
+                          WHERE P2.CONTA_RECEBER_ID = R.ID)
+        LEFT JOIN PESSOA PE ON PE.ID_PESSOA = R.PESSOA_ID
+       WHERE (:V_PAGAMENTO = 0 AND R.VENCIMENTO >= :V_INI AND R.VENCIMENTO < :V_FIM)
+          OR (:V_PAGAMENTO = 1 AND P.PAGTO_DATA >= :V_INI AND P.PAGTO_DATA < :V_FIM)
+       ORDER BY R.VENCIMENTO, R.ID
+        INTO :ID, :DEBITO, :PESSOA_ID, :VENCIMENTO, :CREDITO, :OBSERVACAO, :QUITADO,
+             :FORMA_PAGAMENTO, :NOME, :PAGTO_DATA, :PAGTO_VALOR
+  DO
+    SUSPEND;
+
+  FOR SELECT CP.ID, CAST(CP.PREVISAO_VALOR AS NUMERIC(18,2)), CP.PESSOA_ID,
+             CP.VENCIMENTO, 0, CP.OBSERVACAO, CP.QUITADO,
+             DESC_FORMA_PAGAMENTO(CP.PAGTO_TIPO), PE.NOME, CP.PREVISAO_DATA,
+             CASE WHEN CP.QUITADO = 1 THEN CAST(CP.VALOR_TOTAL AS NUMERIC(18,2)) END
+        FROM CONTA_PAGAR CP
+        LEFT JOIN PESSOA PE ON PE.ID_PESSOA = CP.PESSOA_ID
+       WHERE (:V_PAGAMENTO = 0 AND CP.VENCIMENTO >= :V_INI AND CP.VENCIMENTO < :V_FIM)
+          OR (:V_PAGAMENTO = 1 AND CP.PREVISAO_DATA >= :V_INI AND CP.PREVISAO_DATA < :V_FIM)
+       ORDER BY CP.VENCIMENTO, CP.ID
+        INTO :ID, :DEBITO, :PESSOA_ID, :VENCIMENTO, :CREDITO, :OBSERVACAO, :QUITADO,
+             :FORMA_PAGAMENTO, :NOME, :PAGTO_DATA, :PAGTO_VALOR
+  DO
+    SUSPEND;
+END^
+
+/*
+  Eventos de acesso do período, opcionalmente de um equipamento e de uma
+  pessoa. RECUSADO 0 liberados, 1 recusados, 2 (ou outro valor) todos.
+  ENTRADA é aceito e ignorado (a janela nunca o preenche).
+  FOTO = quantidade de fotos (LOG_CAMERA) do evento.
+*/
+CREATE PROCEDURE RELAT_ACESSO_EQUIPAMENTO (
+  DATAINI      TIMESTAMP,
+  DATAFIM      TIMESTAMP,
+  EQUIPAMENTO  VARCHAR(20),
+  PESSOA       VARCHAR(20),
+  ENTRADA      VARCHAR(20),
+  RECUSADO     INTEGER
+)
+RETURNS (
+  ID_LOG            INTEGER,
+  DATA              TIMESTAMP,
+  DESC_EQUIPAMENTO  VARCHAR(100),
+  NOME_PESSOA       VARCHAR(100),
+  ENT_SAI           VARCHAR(15),
+  EVENTO            VARCHAR(100),
+  IDENTIFICADOR     VARCHAR(20),
+  MOTIVO_RECUSADO   VARCHAR(50),
+  RECUSOU           INTEGER,
+  FOTO              INTEGER
+)
+AS
+DECLARE VARIABLE V_INI DATE;
+DECLARE VARIABLE V_FIM DATE;
+DECLARE VARIABLE V_EQUIPAMENTO INTEGER;
+DECLARE VARIABLE V_PESSOA INTEGER;
+DECLARE VARIABLE V_RECUSADO INTEGER;
+BEGIN
+  V_INI = CAST(DATAINI AS DATE);
+  V_FIM = DATEADD(1 DAY TO CAST(DATAFIM AS DATE));
+  V_EQUIPAMENTO = FILTRO_CHAVE(EQUIPAMENTO);
+  V_PESSOA = FILTRO_CHAVE(PESSOA);
+  IF (RECUSADO IN (0, 1)) THEN
+    V_RECUSADO = RECUSADO;
+
+  FOR SELECT L.ID_LOG, L.DATA, E.NOME_EQUIPAMENTO, P.NOME,
+             TRIM(CASE
+               WHEN L.ENT_SAI IS NULL THEN ''
+               WHEN L.ENT_SAI = 0 THEN 'Entrada'
+               ELSE 'Saída'
+             END),
+             L.EVENTO, L.IDENTIFICADOR, L.MOTIVO_RECUSADO, L.RECUSADO,
+             (SELECT COUNT(*) FROM LOG_CAMERA LC WHERE LC.LOG_ID = L.ID_LOG)
+        FROM LOG_EQUIPAMENTOS L
+        LEFT JOIN EQUIPAMENTO E ON E.ID_EQUIPAMENTO = L.EQUIPAMENTO_ID
+        LEFT JOIN PESSOA P ON P.ID_PESSOA = L.PESSOA_ID
+       WHERE L.DATA >= :V_INI AND L.DATA < :V_FIM
+         AND (:V_EQUIPAMENTO IS NULL OR L.EQUIPAMENTO_ID = :V_EQUIPAMENTO)
+         AND (:V_PESSOA IS NULL OR L.PESSOA_ID = :V_PESSOA)
+         AND (:V_RECUSADO IS NULL OR COALESCE(L.RECUSADO, 0) = :V_RECUSADO)
+       ORDER BY L.DATA, L.ID_LOG
+        INTO :ID_LOG, :DATA, :DESC_EQUIPAMENTO, :NOME_PESSOA, :ENT_SAI, :EVENTO,
+             :IDENTIFICADOR, :MOTIVO_RECUSADO, :RECUSOU, :FOTO
+  DO
+    SUSPEND;
+END^
+
+/*
+  Contas a receber que vencem no período. SITUACAO 0 em aberto, 1 quitadas,
+  2 (ou outro valor) todas. Filtros opcionais de produto, serviço e pessoa.
+  O usuário (filtro ID_USUARIO e NOME_USUARIO) é quem recebeu a conta quitada
+  (CONTA_RECEBER_PAGTO.ALTERACAO_USU_ID) ou, em aberto, quem a gravou por
+  último (CONTA_RECEBER.ALTERACAO_USU_ID).
+  NUMERO_RECIBO é a chave da linha de pagamento, PAGTO_* vêm dela.
+*/
+CREATE PROCEDURE RELAT_CONTA_RECEBER (
+  DATAINI     TIMESTAMP,
+  DATAFIM     TIMESTAMP,
+  ID_USUARIO  VARCHAR(20),
+  SITUACAO    INTEGER,
+  PRODUTO_ID  VARCHAR(20),
+  SERVICO_ID  VARCHAR(20),
+  PESSOA      VARCHAR(20)
+)
+RETURNS (
+  ID               INTEGER,
+  ID_SERVICO       INTEGER,
+  ID_PRODUTO       INTEGER,
+  PESSOA_ID        INTEGER,
+  VENCIMENTO       DATE,
+  VALOR            NUMERIC(18,2),
+  OBSERVACAO       VARCHAR(100),
+  QUITADO          INTEGER,
+  QUANTIDADE       DOUBLE PRECISION,
+  NUMERO_RECIBO    INTEGER,
+  NOME_USUARIO     VARCHAR(70),
+  SERVICO          VARCHAR(100),
+  PRODUTO          VARCHAR(100),
+  FORMA_PAGAMENTO  VARCHAR(50),
+  NOME             VARCHAR(100),
+  PAGTO_DATA       DATE,
+  PAGTO_VALOR      NUMERIC(18,2)
+)
+AS
+DECLARE VARIABLE V_INI DATE;
+DECLARE VARIABLE V_FIM DATE;
+DECLARE VARIABLE V_USUARIO INTEGER;
+DECLARE VARIABLE V_SITUACAO INTEGER;
+DECLARE VARIABLE V_PRODUTO INTEGER;
+DECLARE VARIABLE V_SERVICO INTEGER;
+DECLARE VARIABLE V_PESSOA INTEGER;
+BEGIN
+  V_INI = CAST(DATAINI AS DATE);
+  V_FIM = DATEADD(1 DAY TO CAST(DATAFIM AS DATE));
+  V_USUARIO = FILTRO_CHAVE(ID_USUARIO);
+  V_PRODUTO = FILTRO_CHAVE(PRODUTO_ID);
+  V_SERVICO = FILTRO_CHAVE(SERVICO_ID);
+  V_PESSOA = FILTRO_CHAVE(PESSOA);
+  IF (SITUACAO IN (0, 1)) THEN
+    V_SITUACAO = SITUACAO;
+
+  FOR SELECT R.ID, R.SERVICO_ID, R.PRODUTO_ID, R.PESSOA_ID, R.VENCIMENTO,
+             CAST(R.VALOR AS NUMERIC(18,2)), R.OBSERVACAO, R.QUITADO, R.QUANTIDADE,
+             P.ID, U.NOME_USUARIO, S.DESCRICAO, PR.DESCRICAO,
+             DESC_FORMA_PAGAMENTO(P.PAGTO_TIPO), PE.NOME, P.PAGTO_DATA,
+             CAST(P.PAGTO_VALOR AS NUMERIC(18,2))
+        FROM CONTA_RECEBER R
+        LEFT JOIN CONTA_RECEBER_PAGTO P
+               ON P.ID = (SELECT MAX(P2.ID) FROM CONTA_RECEBER_PAGTO P2
+                          WHERE P2.CONTA_RECEBER_ID = R.ID)
+        LEFT JOIN USUARIO U
+               ON U.ID_USUARIO = COALESCE(P.ALTERACAO_USU_ID, R.ALTERACAO_USU_ID)
+        LEFT JOIN SERVICO S ON S.ID = R.SERVICO_ID
+        LEFT JOIN PRODUTO PR ON PR.ID = R.PRODUTO_ID
+        LEFT JOIN PESSOA PE ON PE.ID_PESSOA = R.PESSOA_ID
+       WHERE R.VENCIMENTO >= :V_INI AND R.VENCIMENTO < :V_FIM
+         AND (:V_SITUACAO IS NULL OR R.QUITADO = :V_SITUACAO)
+         AND (:V_USUARIO IS NULL
+              OR COALESCE(P.ALTERACAO_USU_ID, R.ALTERACAO_USU_ID) = :V_USUARIO)
+         AND (:V_PRODUTO IS NULL OR R.PRODUTO_ID = :V_PRODUTO)
+         AND (:V_SERVICO IS NULL OR R.SERVICO_ID = :V_SERVICO)
+         AND (:V_PESSOA IS NULL OR R.PESSOA_ID = :V_PESSOA)
+       ORDER BY R.VENCIMENTO, R.ID
+        INTO :ID, :ID_SERVICO, :ID_PRODUTO, :PESSOA_ID, :VENCIMENTO, :VALOR,
+             :OBSERVACAO, :QUITADO, :QUANTIDADE, :NUMERO_RECIBO, :NOME_USUARIO,
+             :SERVICO, :PRODUTO, :FORMA_PAGAMENTO, :NOME, :PAGTO_DATA, :PAGTO_VALOR
+  DO
+    SUSPEND;
+END^
+
+/*
+  Tickets cuja data escolhida está no período: FILTRARPOR 0 entrada,
+  1 pagamento, 2 saída (outro valor: entrada). Tickets cancelados não entram.
+  EQUIPAMENTO: equipamento de entrada ou de saída. RECEBIDOPOR: quem recebeu o
+  pagamento. ENTRADAMANUAL 1: só entradas do balcão (sem equipamento de entrada).
+  NOME_PESSOA: a pessoa dona do veículo do ticket, quando houver.
+  DESC_ESTADO: 'Aberto', 'Pago', 'Saiu' (vazio para outro estado).
+*/
+CREATE PROCEDURE RELAT_TICKETS (
+  DATAINI        TIMESTAMP,
+  DATAFIM        TIMESTAMP,
+  FILTRARPOR     INTEGER,
+  EQUIPAMENTO    VARCHAR(20),
+  RECEBIDOPOR    VARCHAR(20),
+  ENTRADAMANUAL  INTEGER,
+  TIPOVEICULO    VARCHAR(20)
+)
+RETURNS (
+  ID                    INTEGER,
+  DESC_ESTADO           VARCHAR(15),
+  ENTRADA_DATA_HORA     TIMESTAMP,
+  PAGTO_DATA_HORA       TIMESTAMP,
+  PAGTO_VALOR           NUMERIC(18,2),
+  DESC_TARIFA_USADA     VARCHAR(50),
+  SAIDA_DATA_HORA       TIMESTAMP,
+  NOME_PESSOA           VARCHAR(100),
+  DESC_TIPO_VEICULO     VARCHAR(50),
+  PLACA_VEICULO         VARCHAR(8),
+  FORMA_PAGAMENTO       VARCHAR(50),
+  OBS                   VARCHAR(1024),
+  DESCONTO              NUMERIC(18,2),
+  DESC_EQUIPAMENTO_ENT  VARCHAR(100),
+  DESC_EQUIPAMENTO_SAI  VARCHAR(100)
+)
+AS
+DECLARE VARIABLE V_INI DATE;
+DECLARE VARIABLE V_FIM DATE;
+DECLARE VARIABLE V_FILTRO INTEGER = 0;
+DECLARE VARIABLE V_EQUIPAMENTO INTEGER;
+DECLARE VARIABLE V_RECEBEU INTEGER;
+DECLARE VARIABLE V_TIPO INTEGER;
+DECLARE VARIABLE V_MANUAL INTEGER = 0;
+BEGIN
+  V_INI = CAST(DATAINI AS DATE);
+  V_FIM = DATEADD(1 DAY TO CAST(DATAFIM AS DATE));
+  IF (FILTRARPOR IN (1, 2)) THEN
+    V_FILTRO = FILTRARPOR;
+  IF (ENTRADAMANUAL = 1) THEN
+    V_MANUAL = 1;
+  V_EQUIPAMENTO = FILTRO_CHAVE(EQUIPAMENTO);
+  V_RECEBEU = FILTRO_CHAVE(RECEBIDOPOR);
+  V_TIPO = FILTRO_CHAVE(TIPOVEICULO);
+
+  FOR SELECT T.ID,
+             TRIM(CASE T.ESTADO
+               WHEN 0 THEN 'Aberto'
+               WHEN 1 THEN 'Pago'
+               WHEN 3 THEN 'Saiu'
+               ELSE ''
+             END),
+             T.ENTRADA_DATA_HORA, T.PAGTO_DATA_HORA, T.PAGTO_VALOR, TP.DESCRICAO,
+             T.SAIDA_DATA_HORA,
+             (SELECT FIRST 1 PE.NOME
+                FROM PESSOA_VEICULO PV
+                JOIN PESSOA PE ON PE.ID_PESSOA = PV.PESSOA_ID
+               WHERE PV.VEICULO_ID = T.VEICULO_ID
+               ORDER BY PE.ID_PESSOA),
+             TV.DESCRICAO, V.PLACA, DESC_FORMA_PAGAMENTO(T.TIPO_PAGAMENTO), T.OBS,
+             T.DESCONTO, EE.NOME_EQUIPAMENTO, ES.NOME_EQUIPAMENTO
+        FROM (SELECT TK.*,
+                     CASE :V_FILTRO
+                       WHEN 1 THEN TK.PAGTO_DATA_HORA
+                       WHEN 2 THEN TK.SAIDA_DATA_HORA
+                       ELSE TK.ENTRADA_DATA_HORA
+                     END AS DATA_FILTRO
+                FROM TICKETS TK
+               WHERE TK.CANCELADO = 0) T
+        LEFT JOIN TABELA_PRECO TP ON TP.ID = T.PAGTO_TARIFA_USADA
+        LEFT JOIN TIPOS_VEICULO TV ON TV.ID_TIPO = T.TIPO_VEICULO_ID
+        LEFT JOIN VEICULO V ON V.ID = T.VEICULO_ID
+        LEFT JOIN EQUIPAMENTO EE ON EE.ID_EQUIPAMENTO = T.ENTRADA_EQUIP_ID
+        LEFT JOIN EQUIPAMENTO ES ON ES.ID_EQUIPAMENTO = T.SAIDA_EQUIP_ID
+       WHERE T.DATA_FILTRO >= :V_INI AND T.DATA_FILTRO < :V_FIM
+         AND (:V_EQUIPAMENTO IS NULL
+              OR T.ENTRADA_EQUIP_ID = :V_EQUIPAMENTO
+              OR T.SAIDA_EQUIP_ID = :V_EQUIPAMENTO)
+         AND (:V_RECEBEU IS NULL OR T.PAGTO_USUARIO_ID = :V_RECEBEU)
+         AND (:V_MANUAL = 0 OR T.ENTRADA_EQUIP_ID IS NULL)
+         AND (:V_TIPO IS NULL OR T.TIPO_VEICULO_ID = :V_TIPO)
+       ORDER BY T.DATA_FILTRO, T.ID
+        INTO :ID, :DESC_ESTADO, :ENTRADA_DATA_HORA, :PAGTO_DATA_HORA, :PAGTO_VALOR,
+             :DESC_TARIFA_USADA, :SAIDA_DATA_HORA, :NOME_PESSOA, :DESC_TIPO_VEICULO,
+             :PLACA_VEICULO, :FORMA_PAGAMENTO, :OBS, :DESCONTO,
+             :DESC_EQUIPAMENTO_ENT, :DESC_EQUIPAMENTO_SAI
+  DO
+    SUSPEND;
+END^
+
+/*
+  Movimentos de estoque do período (DATA do movimento), de um produto (PRODUTO
+  é a chave em texto, sem filtro para NULL, '' ou '0'), em ordem de DATA.
+*/
+CREATE PROCEDURE RELAT_MOV_ESTOQUE (
+  DATAINI  DATE,
+  DATAFIM  DATE,
+  PRODUTO  VARCHAR(20)
+)
+RETURNS (
+  ID_PRODUTO      INTEGER,
+  CODIGO          VARCHAR(20),
+  DESCRICAO       VARCHAR(50),
+  QUANTIDADE      NUMERIC(18,4),
+  VALOR_UNITARIO  NUMERIC(18,4),
+  DATA            TIMESTAMP,
+  OBS             VARCHAR(50)
+)
+AS
+DECLARE VARIABLE V_INI DATE;
+DECLARE VARIABLE V_FIM DATE;
+DECLARE VARIABLE V_PRODUTO INTEGER;
+BEGIN
+  V_INI = CAST(DATAINI AS DATE);
+  V_FIM = DATEADD(1 DAY TO CAST(DATAFIM AS DATE));
+  V_PRODUTO = FILTRO_CHAVE(PRODUTO);
+
+  FOR SELECT E.PRODUTO_ID, P.CODIGO, P.DESCRICAO, E.QUANTIDADE, E.VALOR_UNITARIO,
+             E.DATA, E.OBS
+        FROM PRODUTO_ESTOQUE E
+        JOIN PRODUTO P ON P.ID = E.PRODUTO_ID
+       WHERE E.DATA >= :V_INI AND E.DATA < :V_FIM
+         AND (:V_PRODUTO IS NULL OR E.PRODUTO_ID = :V_PRODUTO)
+       ORDER BY E.DATA, E.ID
+        INTO :ID_PRODUTO, :CODIGO, :DESCRICAO, :QUANTIDADE, :VALOR_UNITARIO,
+             :DATA, :OBS
+  DO
+    SUSPEND;
+END^
+
+SET TERM ; ^
