@@ -26,3 +26,12 @@ else
   echo "demo-db: banco criado em $DEMO_DIR/BDDADOS.FDB"
   echo "demo-db: login de demonstração: Administrador / $pass   (guardado em $ADMIN_FILE)"
 fi
+
+# Data.ini do programa principal (pasta do executável) apontando para o banco
+# de demonstração, com o usuário de banco da aplicação.
+PROGRAM_DIR="$BUILD_DIR/core"
+if [ -d "$PROGRAM_DIR" ] && [ ! -e "$PROGRAM_DIR/Data.ini" ]; then
+  "$BUILD_DIR/schema/dbtool" data-ini --credentials "$CRED_FILE" --folder "$DEMO_DIR" \
+      --output "$PROGRAM_DIR/Data.ini"
+  echo "demo-db: $PROGRAM_DIR/Data.ini gravado para o banco de demonstração."
+fi

@@ -1,6 +1,7 @@
 // dbtool: cria e apaga bancos BDDADOS.FDB para os scripts de instalação e os
 // testes. Senhas nunca vão na linha de comando: vêm de arquivos (ou da entrada
 // padrão, com "-"), para não aparecerem na lista de processos.
+#include "common/DataIni.h"
 #include "common/PasswordHash.h"
 #include "schema/DatabaseCreator.h"
 
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
     p.setApplicationDescription(u"Cria e apaga o banco de dados do sistema."_s
                                 u"\n  dbtool create --folder PASTA --credentials ARQ --admin-password-file ARQ|-"
                                 u"\n  dbtool drop --database CAMINHO --credentials ARQ"
-                                u"\n  dbtool hash-password   (lê a senha da entrada padrão)"_s);
+                                u"\n  dbtool hash-password   (lê a senha da entrada padrão)"
+                                u"\n  dbtool data-ini --credentials ARQ --folder PASTA_DO_BANCO --output CAMINHO/Data.ini"_s);
     p.addHelpOption();
     p.addPositionalArgument(u"comando"_s, u"create | drop | hash-password"_s);
     p.addOption({u"server"_s, u"Servidor (vazio = arquivo embutido; padrão: o do arquivo de credenciais)."_s, u"host"_s});
@@ -57,6 +59,7 @@ int main(int argc, char** argv)
     p.addOption({u"credentials"_s, u"Arquivo [FIREBIRD] usuario=/senha= do servidor."_s, u"arquivo"_s});
     p.addOption({u"embedded"_s, u"Abre o arquivo sem servidor."_s});
     p.addOption({u"admin-name"_s, u"Nome do primeiro administrador."_s, u"nome"_s, u"Administrador"_s});
+    p.addOption({u"output"_s, u"Data.ini a gravar (data-ini)."_s, u"caminho"_s});
     p.addOption({u"admin-password-file"_s, u"Arquivo com a senha do administrador (- = entrada padrão)."_s, u"arquivo"_s});
     p.process(app);
 
@@ -95,6 +98,22 @@ int main(int argc, char** argv)
             o.adminPassword = readSecret(p.value(u"admin-password-file"_s));
             const QString path = schema::createDatabase(o);
             QTextStream(stdout) << path << Qt::endl;
+            return 0;
+        }
+        if (command == u"data-ini") {
+            // Data.ini de uma estação para o banco da pasta dada, com o usuário
+            // e a senha do arquivo de credenciais (embaralhados, arquivo 0600).
+            if (!p.isSet(u"folder"_s) || !p.isSet(u"output"_s) || !p.isSet(u"credentials"_s))
+                return fail(u"data-ini precisa de --credentials, --folder e --output."_s);
+            DataIniConnection ini;
+            ini.server = (login.host.isEmpty() || login.host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+                             ? u"Localhost"_s : login.host;
+            ini.database = p.value(u"folder"_s);
+            ini.user = login.user;
+            ini.password = login.password;
+            QString why;
+            if (!writeDataIni(p.value(u"output"_s), ini, &why))
+                return fail(u"não foi possível gravar "_s + p.value(u"output"_s) + u": "_s + why);
             return 0;
         }
         if (command == u"drop") {

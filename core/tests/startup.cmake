@@ -1,0 +1,1 @@
+quilvex_add_test(test_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_startup.cpp LIBS coretestsupport LABELS gui)
