@@ -6,6 +6,7 @@
 class Clock;
 class Dialogs;
 class TDados;
+class WindowOpener;
 namespace db { class Db; }
 
 // Inicia programas externos (monitor, atualizador) sem shell.
@@ -33,9 +34,15 @@ public:
     Clock& clock() const { return m_clock; }
     ProcessStarter& processes() const { return m_processes; }
 
+    // Quem abre as janelas do menu pelo nome da classe (a janela principal,
+    // depois de criada); nulo antes disso e nos testes sem janela principal.
+    WindowOpener* windows() const { return m_windows; }
+    void setWindows(WindowOpener* windows) { m_windows = windows; }
+
 private:
     TDados& m_dados;
     Dialogs& m_dialogs;
     Clock& m_clock;
     ProcessStarter& m_processes;
+    WindowOpener* m_windows = nullptr;
 };

@@ -1,13 +1,14 @@
 // Programa principal: módulo de dados (conexão pelo Data.ini), janela
-// principal e o laço de mensagens.
+// principal com o login e o laço de mensagens.
 #include "common/Clock.h"
 #include "core/AppContext.h"
+#include "core/CoreWindows.h"
+#include "core/WindowOpener.h"
 #include "core/untDados.h"
+#include "core/untPrincipal.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,11 +23,16 @@ int main(int argc, char** argv)
     setDados(&dados);
     dados.DataModuleCreate();
 
-    QMainWindow window;
-    window.setObjectName(u"frmPrincipal"_s);
-    window.setWindowTitle(u"Tavolim 1.0"_s);
-    window.setCentralWidget(new QMdiArea(&window));
-    dialogs.setParent(&window);
-    window.showMaximized();
+    AppContext ctx(dados, dialogs, systemClock(), processes);
+    // As bibliotecas de janelas registram aqui as suas fábricas.
+    WindowFactories janelas;
+    registerCoreWindows(janelas);
+
+    // A criação da janela principal roda o login; sem login aceito, fim.
+    TfrmPrincipal frmPrincipal(ctx, janelas);
+    if (!frmPrincipal.loginAceito())
+        return 0;
+    dialogs.setParent(&frmPrincipal);
+    frmPrincipal.showMaximized();
     return app.exec();
 }

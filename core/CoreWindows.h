@@ -1,0 +1,6 @@
+#pragma once
+
+class WindowFactories;
+
+// Janelas do menu que moram no núcleo (configurações).
+void registerCoreWindows(WindowFactories& factories);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+class AppContext;
+class QWidget;
+
+// Fábricas das janelas do menu, pelo nome da classe ("TfrmCadastroPessoas").
+// Cada biblioteca registra as suas em core/main.cpp; uma classe sem fábrica
+// ainda não existe no programa e o seu item de menu fica desabilitado.
+class WindowFactories {
+public:
+    using Factory = std::function<QWidget*(AppContext&)>;
+
+    void add(const QString& className, Factory factory);
+    bool contains(const QString& className) const { return m_factories.contains(className); }
+    // A janela nova (sem pai), ou nulo para uma classe sem fábrica.
+    QWidget* create(const QString& className, AppContext& ctx) const;
+
+private:
+    QHash<QString, Factory> m_factories;
+};
+
+// Quem abre as janelas do menu (a janela principal): uma janela por classe.
+// As janelas que abrem janelas de outra biblioteca pedem por aqui, pelo nome.
+class WindowOpener {
+public:
+    virtual ~WindowOpener() = default;
+    // Abre a janela da classe com o número do módulo, ou traz à frente (e
+    // restaura, se minimizada) a que já está aberta. Devolve a janela, ou nulo
+    // para uma classe sem fábrica.
+    virtual QWidget* CriarJanela(const QString& FClass, int Modulo) = 0;
+};
