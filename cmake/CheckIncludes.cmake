@@ -30,7 +30,7 @@ foreach(rule ${rules})
     # Os testes de uma pasta podem usar o apoio de testes do núcleo.
     set(extra "")
     if(rel MATCHES "/tests/")
-      set(extra "core/tests" "tests/support")
+      set(extra "core/tests" "tests/support" "schema")
     endif()
     file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})

@@ -8,6 +8,7 @@ class Dialogs;
 class TDados;
 class WindowOpener;
 namespace db { class Db; }
+namespace print { class PrintSink; }
 
 // Inicia programas externos (monitor, atualizador) sem shell.
 class ProcessStarter {
@@ -39,10 +40,16 @@ public:
     WindowOpener* windows() const { return m_windows; }
     void setWindows(WindowOpener* windows) { m_windows = windows; }
 
+    // Para onde vão cupons e etiquetas (as portas em produção; um registro
+    // nos testes).
+    print::PrintSink* printSink() const { return m_printSink; }
+    void setPrintSink(print::PrintSink* sink) { m_printSink = sink; }
+
 private:
     TDados& m_dados;
     Dialogs& m_dialogs;
     Clock& m_clock;
     ProcessStarter& m_processes;
     WindowOpener* m_windows = nullptr;
+    print::PrintSink* m_printSink = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "core/WindowOpener.h"
 #include "core/untDados.h"
 #include "core/untPrincipal.h"
+#include "platform/print/PrintSink.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     dados.DataModuleCreate();
 
     AppContext ctx(dados, dialogs, systemClock(), processes);
+    print::PortPrintSink printSink;
+    ctx.setPrintSink(&printSink);
     // As bibliotecas de janelas registram aqui as suas fábricas.
     WindowFactories janelas;
     registerCoreWindows(janelas);

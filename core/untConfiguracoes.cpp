@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "common/Money.h"
 #include "core/AppContext.h"
+#include "core/print/EtiquetaLayoutEditor.h"
 #include "core/untDados.h"
 #include "platform/print/PortDiscovery.h"
 #include "platform/widgets/Dialogs.h"
@@ -232,12 +233,11 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     vEtiqueta->addWidget(grpImpressora);
     // Editor do desenho da etiqueta: as seções de cada campo são gravadas por
     // ele, uma de cada vez, nunca pelo "Salvar" desta janela.
-    gbImpressao = new QGroupBox(u"Configuração da Etiqueta"_s, tbEtiqueta);
-    gbImpressao->setObjectName(u"gbImpressao"_s);
-    auto* vLayout = new QVBoxLayout(gbImpressao);
-    vLayout->addWidget(new QLabel(u"Clique sobre os campos para fazer os ajustes"_s, gbImpressao));
-    btbtnGravaEtiqueta = button(u"btbtnGravaEtiqueta"_s, u"Gravar"_s, gbImpressao);
-    vLayout->addWidget(btbtnGravaEtiqueta, 0, Qt::AlignRight);
+    gbImpressao = new EtiquetaLayoutEditor(m_ctx, *m_ctx.printSink(), tbEtiqueta);
+    btbtnGravaEtiqueta = gbImpressao->findChild<QPushButton*>(u"btbtnGravaEtiqueta"_s);
+    // A etiqueta de teste usa a impressora como está nas caixas e as cópias de "Nº Copias".
+    gbImpressao->setPrinterSettings([this] { return EtiquetaIni::toLabelSettings(labelKeys(), eCopias->text()); });
+    connect(bEtqSimples, &QPushButton::clicked, gbImpressao, &EtiquetaLayoutEditor::bEtqSimplesClick);
     vEtiqueta->addWidget(gbImpressao, 1);
     pgcntrlConfiguracao->addTab(tbEtiqueta, u"Etiqueta"_s);
 
@@ -396,6 +396,25 @@ void TfrmConfiguracoes::BitBtn1Click()
     guarded([this] { salvar(); });
 }
 
+EtiquetaIni::Label TfrmConfiguracoes::labelKeys() const
+{
+    EtiquetaIni::Label k;
+    k.porta = cbPorta->currentText();
+    k.modelo = QString::number(cbModelo->currentIndex());
+    k.temperatura = eTemperatura->text();
+    k.velocidade = eVelocidade->text();
+    k.dpi = QString::number(cbDPI->currentIndex());
+    k.backfeed = QString::number(cbBackFeed->currentIndex());
+    k.origem = QString::number(cbOrigem->currentIndex());
+    k.paginacodigo = QString::number(cbxPagCodigo->currentIndex());
+    k.margem = eMargemEsquerda->text();
+    k.avanco = eAvanco->text();
+    k.memoria = ckMemoria->isChecked() ? u"S"_s : u"N"_s;
+    k.mensagem1 = edtMensagem1->text();
+    k.mensagem2 = edtMensagem2->text();
+    return k;
+}
+
 void TfrmConfiguracoes::salvar()
 {
     TDados& dados = m_ctx.dados();
@@ -435,21 +454,7 @@ void TfrmConfiguracoes::salvar()
         {u"avanco_cupom"_s, edtAvancoCupom->text()},
         {u"imp_modelo_cupom"_s, QString::number(cmbbxModeloCupom->currentIndex())},
     });
-    const bool cfgOk = etq.write(u"CONFIGURACAO", IniFile::Entries{
-        {u"porta"_s, cbPorta->currentText()},
-        {u"temperatura"_s, eTemperatura->text()},
-        {u"margem"_s, eMargemEsquerda->text()},
-        {u"avanco"_s, eAvanco->text()},
-        {u"paginacodigo"_s, QString::number(cbxPagCodigo->currentIndex())},
-        {u"memoria"_s, ckMemoria->isChecked() ? u"S"_s : u"N"_s},
-        {u"modelo"_s, QString::number(cbModelo->currentIndex())},
-        {u"dpi"_s, QString::number(cbDPI->currentIndex())},
-        {u"backfeed"_s, QString::number(cbBackFeed->currentIndex())},
-        {u"origem"_s, QString::number(cbOrigem->currentIndex())},
-        {u"velocidade"_s, eVelocidade->text()},
-        {u"mensagem1"_s, edtMensagem1->text()},
-        {u"mensagem2"_s, edtMensagem2->text()},
-    });
+    const bool cfgOk = EtiquetaIni(etiquetaIniPath()).writeLabel(labelKeys());
 
     // 6. Sucesso só quando tudo foi mesmo gravado.
     Dialogs& dialogs = m_ctx.dialogs();

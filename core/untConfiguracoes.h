@@ -6,7 +6,10 @@
 
 #include <functional>
 
+#include "core/print/EtiquetaIni.h"
+
 class AppContext;
+class EtiquetaLayoutEditor;
 class NumberEdit;
 class QCheckBox;
 class QComboBox;
@@ -58,6 +61,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // As chaves da impressora de etiquetas como estão nas caixas (gravadas
+    // ou não): o "Salvar" e a etiqueta de teste usam a mesma leitura.
+    EtiquetaIni::Label labelKeys() const;
     void FormCreate();
     void FormShow();
     void salvar();
@@ -99,7 +105,7 @@ private:
     QLineEdit* edtMensagem2;
     QLineEdit* eCopias;
     QPushButton* bEtqSimples;
-    QGroupBox* gbImpressao;
+    EtiquetaLayoutEditor* gbImpressao;
     QPushButton* btbtnGravaEtiqueta;
     // Multa e Juros
     NumberEdit* edtMulta;

@@ -28,6 +28,7 @@ bool CoreFixture::create(const QString& suiteName)
         return false;
     }
     m_ctx = std::make_unique<AppContext>(*m_dados, m_dialogs, m_clock, m_processes);
+    m_ctx->setPrintSink(&m_printSink);
     return true;
 }
 

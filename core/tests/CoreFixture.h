@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/untDados.h"
+#include "tests/support/CapturingPrintSink.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/TestDatabase.h"
@@ -46,6 +47,7 @@ public:
     RecordingDialogs& dialogs() { return m_dialogs; }
     FakeClock& clock() { return m_clock; }
     RecordingProcessStarter& processes() { return m_processes; }
+    CapturingPrintSink& printSink() { return m_printSink; }
     QString programDir() const { return m_programDir.path(); }
 
     // Sessão de um usuário logado (o administrador semeado por padrão).
@@ -59,6 +61,7 @@ private:
     RecordingDialogs m_dialogs;
     FakeClock m_clock;
     RecordingProcessStarter m_processes;
+    CapturingPrintSink m_printSink;
     QTemporaryDir m_programDir;
     std::unique_ptr<TDados> m_dados;
     std::unique_ptr<AppContext> m_ctx;

@@ -1,0 +1,119 @@
+#include "monitor/FrameCodec.h"
+
+using namespace frame;
+
+QByteArray buildFrame(const QString& text)
+{
+    const qsizetype length = text.size();
+    QByteArray out;
+    out.reserve(length + HeaderSize + TrailerSize);
+    out.append(STX);
+    out.append(char(length % 256));
+    out.append(char((length / 256) % 256));
+    for (const QChar ch : text)
+        out.append(char(ch.unicode() & 0xFF));   // o byte baixo do código
+    out.append(frameChecksum(out.at(1), out.at(2), QByteArrayView(out).sliced(HeaderSize)));
+    out.append(ETX);
+    return out;
+}
+
+char frameChecksum(char lengthLow, char lengthHigh, QByteArrayView payload)
+{
+    char sum = char(lengthLow ^ lengthHigh);
+    for (const char b : payload)
+        sum = char(sum ^ b);
+    return sum;
+}
+
+void FrameDecoder::feed(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_buffer.append(bytes);
+    parse();
+}
+
+QString FrameDecoder::takePayload()
+{
+    return m_ready.isEmpty() ? QString() : m_ready.takeFirst();
+}
+
+bool FrameDecoder::awaitingQuietEnd() const
+{
+    return !m_buffer.isEmpty() && m_buffer.endsWith(ETX);
+}
+
+void FrameDecoder::flush()
+{
+    if (awaitingQuietEnd())
+        takeFallback(m_buffer.size() - 1);
+}
+
+void FrameDecoder::reset()
+{
+    m_buffer.clear();
+    m_ready.clear();
+}
+
+void FrameDecoder::parse()
+{
+    for (;;) {
+        const qsizetype stx = m_buffer.indexOf(STX);
+        if (stx < 0) {
+            m_skipped += m_buffer.size();
+            m_buffer.clear();
+            return;
+        }
+        if (stx > 0) {
+            m_skipped += stx;
+            m_buffer.remove(0, stx);
+        }
+        const qsizetype size = m_buffer.size();
+        if (size < HeaderSize)
+            return;
+        const qsizetype length = uchar(m_buffer.at(1)) | (uchar(m_buffer.at(2)) << 8);
+        const qsizetype etxPos = HeaderSize + length + 1;
+        // Um ETX seguido de STX dentro do quadro anunciado: são dois quadros, e
+        // o tamanho deste está errado (texto não leva esses controles).
+        qsizetype end = -1;
+        for (qsizetype p = HeaderSize + 1; p < qMin(size - 1, etxPos); ++p) {
+            if (m_buffer.at(p) == ETX && m_buffer.at(p + 1) == STX) {
+                end = p;
+                break;
+            }
+        }
+        if (end < 0 && size > etxPos && m_buffer.at(etxPos) == ETX) {
+            const QByteArrayView payload = QByteArrayView(m_buffer).sliced(HeaderSize, length);
+            if (frameChecksum(m_buffer.at(1), m_buffer.at(2), payload) != m_buffer.at(etxPos - 1))
+                ++m_checksumErrors;
+            m_ready.append(QString::fromLatin1(payload));
+            m_buffer.remove(0, etxPos + 1);
+            continue;
+        }
+        // Os bytes já passam do fim anunciado e ali não há ETX: o quadro vai até
+        // o ETX que fecha o que chegou ou que vem antes de outro STX.
+        if (end < 0 && size > etxPos) {
+            for (qsizetype p = HeaderSize + 1; p < size; ++p) {
+                if (m_buffer.at(p) == ETX && (p == size - 1 || m_buffer.at(p + 1) == STX)) {
+                    end = p;
+                    break;
+                }
+            }
+        }
+        if (end < 0)
+            return;   // incompleto: espera o resto
+        takeFallback(end);
+    }
+}
+
+void FrameDecoder::takeFallback(qsizetype etxPos)
+{
+    // A regra de uma leitura: com 6 bytes ou mais, o texto fica entre os três
+    // do cabeçalho e os dois últimos; com menos, é vazio.
+    const qsizetype n = etxPos + 1;
+    ++m_fallbacks;
+    m_ready.append(n >= HeaderSize + TrailerSize + 1
+                       ? QString::fromLatin1(QByteArrayView(m_buffer).sliced(HeaderSize, n - HeaderSize - TrailerSize))
+                       : QString());
+    m_buffer.remove(0, n);
+}
