@@ -1,0 +1,50 @@
+#pragma once
+
+#include "backup/BackupConfig.h"
+#include "platform/fbsvc/FbService.h"
+
+#include <QDate>
+#include <QString>
+
+#include <stdexcept>
+
+// O que um backup ou uma restauração relata enquanto roda. As chamadas vêm
+// da thread do trabalho; quem implementa leva cada uma à janela.
+class RunReport {
+public:
+    virtual ~RunReport() = default;
+    virtual void line(const QString& text) = 0;       // uma linha no quadro de avisos
+    virtual void stepProgress() = 0;                  // a barra avança um passo
+    virtual void finishProgress() = 0;                // IniciarProgresso(0, 1000)
+    virtual void notice(const QString& text) = 0;     // caixa de mensagem; o trabalho segue
+};
+
+// Falha do próprio gerenciador que encerra a restauração (o texto vai à
+// caixa de erro, como os erros do servidor).
+class BackupError : public std::runtime_error {
+public:
+    explicit BackupError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+struct BackupRequest {
+    BackupSettings settings;          // como estão na janela
+    fbsvc::ServiceLogin login;        // servidor, usuário e senha do gerenciador de serviços
+    bool iniciou = false;             // vIniciou: já houve backup ou restauração
+    QDate today;
+};
+
+// Backup do banco, cópia ao destino, limpeza e cópias das pastas. Um erro
+// do gerenciador de serviços (fbsvc::FbError) encerra o trabalho: sem a linha
+// de sucesso e sem as cópias das pastas.
+void runBackup(const BackupRequest& request, RunReport& report);
+
+// Cópias das pastas de XML e das quatro pastas comuns, nesta ordem.
+void copyConfiguredFolders(const BackupSettings& settings, RunReport& report);
+
+// Restaura `chosenBackup` em BDDADOS.fdb / BDDADOS.gdb de `programFolder`. O
+// arquivo de mesmo nome que já existir vira BDDADOS.old (substituindo um
+// BDDADOS.old anterior); se nem assim puder ser renomeado, BackupError e nada
+// é restaurado. Erros do servidor: fbsvc::FbError.
+void runRestore(const QString& chosenBackup, const QString& programFolder,
+                const fbsvc::ServiceLogin& login, RunReport& report);

@@ -1,0 +1,515 @@
+#include "backup/BackupConfig.h"
+#include "backup/BackupFiles.h"
+#include "backup/BackupJobs.h"
+#include "backup/FolderCopy.h"
+#include "backup/tests/BackupFixture.h"
+#include "common/DataIni.h"
+#include "common/IniFile.h"
+
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace backuptest;
+
+// Peças do gerenciador de backup: nomes, limpeza, cópias, Config.ini, e o
+// backup e a restauração de verdade num banco de teste.
+class TestBackupCore : public QObject {
+    Q_OBJECT
+
+private:
+    TestDatabase m_tdb;
+    QString m_work;                         // pasta de cada caso, apagada no fim dele
+    const QDate m_today{2026, 3, 15};       // domingo
+    const QString m_backupName = u"BACKUP-15032026-DOM.fbk"_s;
+
+    BackupRequest request(const QString& destination)
+    {
+        BackupRequest r;
+        r.settings.servidor = m_tdb.path();
+        r.settings.backup = destination;
+        r.login = serviceLogin(m_tdb);
+        r.today = m_today;
+        return r;
+    }
+
+    QString besideDatabase() const { return m_tdb.folder() + u'/' + m_backupName; }
+
+    // Um .fbk do banco de teste, feito direto pelo serviço.
+    QString makeBackupFile(const QString& path)
+    {
+        fbsvc::FbService svc;
+        svc.attach(serviceLogin(m_tdb));
+        svc.backup(m_tdb.path(), path, {});
+        return path;
+    }
+
+    int tiposIn(const QString& database)
+    {
+        db::Db d;
+        d.open(schema::connectionParams(m_tdb.server(), database));
+        return int(d.select(u"SELECT ID_TIPO FROM TIPOS_VEICULO"_s).size());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_tdb.create(u"test_backup_core"_s), qPrintable(m_tdb.error()));
+        m_tdb.db().action([](db::Transaction& tx) {
+            tx.exec(u"DELETE FROM TIPOS_VEICULO"_s);
+            for (const QString& d : {u"CARRO"_s, u"MOTO"_s})
+                tx.exec(u"INSERT INTO TIPOS_VEICULO (ID_TIPO, DESCRICAO) VALUES (0, :D)"_s, {{u"D"_s, d}});
+        });
+    }
+    void cleanupTestCase() { m_tdb.drop(); }
+    void init() { m_work = makeFolder(m_tdb.folder() + u"/caso-"_s + QTest::currentTestFunction()); }
+    void cleanup()
+    {
+        QDir(m_work).removeRecursively();
+        QFile::remove(besideDatabase());
+    }
+
+    // --- nomes ---
+
+    void backupFileName_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("FDB, terça") << u"/dados/BDDADOS.FDB"_s << QDate(2026, 12, 15) << u"/dados/BACKUP-15122026-TER.fbk"_s;
+        QTest::newRow("fdb minúsculo") << u"/dados/bddados.fdb"_s << QDate(2026, 12, 16) << u"/dados/BACKUP-16122026-QUA.fbk"_s;
+        QTest::newRow("Fdb misto") << u"/d/x.Fdb"_s << QDate(2026, 12, 17) << u"/d/BACKUP-17122026-QUI.fbk"_s;
+        QTest::newRow("gdb") << u"/dados/BANCO.gdb"_s << QDate(2026, 12, 18) << u"/dados/BACKUP-18122026-SEX.gbk"_s;
+        QTest::newRow("outra extensão") << u"/dados/BANCO.ib"_s << QDate(2026, 12, 19) << u"/dados/BACKUP-19122026-SAB.gbk"_s;
+        QTest::newRow("sem extensão") << u"/dados/BANCO"_s << QDate(2026, 12, 20) << u"/dados/BACKUP-20122026-DOM.gbk"_s;
+        QTest::newRow("segunda, dígitos com zero") << u"/a/b/B.FDB"_s << QDate(2027, 1, 4) << u"/a/b/BACKUP-04012027-SEG.fbk"_s;
+        QTest::newRow("brancos em volta") << u"  /dados/BDDADOS.FDB  "_s << QDate(2026, 12, 15) << u"/dados/BACKUP-15122026-TER.fbk"_s;
+    }
+    void backupFileName()
+    {
+        QFETCH(QString, database);
+        QFETCH(QDate, today);
+        QFETCH(QString, expected);
+        const QString name = ::backupFileName(database, today);
+        QCOMPARE(name, expected);
+        QVERIFY(isOwnBackupName(QFileInfo(name).fileName()));
+    }
+
+    void restoreTargetName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fbk") << u"/b/BACKUP-15032026-DOM.fbk"_s << u"BDDADOS.fdb"_s;
+        QTest::newRow("FBK") << u"/b/COPIA.FBK"_s << u"BDDADOS.fdb"_s;
+        QTest::newRow("Fbk sem ponto") << u"/b/copiafbk"_s << u"BDDADOS.fdb"_s;
+        QTest::newRow("gbk") << u"/b/copia.gbk"_s << u"BDDADOS.gdb"_s;
+        QTest::newRow("outra") << u"/b/copia.bak"_s << u"BDDADOS.gdb"_s;
+    }
+    void restoreTargetName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
+        QCOMPARE(::restoreTargetName(chosen), expected);
+    }
+
+    // --- limpeza ---
+
+    // Hoje = 15/03, retenção de 7 dias: idade de hoje à meia-noite até a
+    // última modificação, em dias com fração; só os backups que o próprio
+    // gerenciador nomeia, só na pasta de destino.
+    void cleanupRemovesOnlyOwnOldBackups()
+    {
+        const auto at = [](int day, int h, int m) { return QDateTime(QDate(2026, 3, day), QTime(h, m)); };
+        writeFile(m_work + u"/BACKUP-01032026-DOM.fbk"_s, "x", at(1, 10, 0));     // 13,6 dias
+        writeFile(m_work + u"/BACKUP-07032026-SAB.gbk"_s, "x", at(7, 23, 59));    // 7 dias e 1 minuto
+        writeFile(m_work + u"/BACKUP-08032026-DOM.fbk"_s, "x", at(8, 0, 0));      // 7,0 exatos: fica
+        writeFile(m_work + u"/BACKUP-14032026-SAB.fbk"_s, "x", at(14, 22, 0));    // recente
+        writeFile(m_work + u"/dados.fbk"_s, "alheio", at(1, 0, 0));
+        writeFile(m_work + u"/BACKUP-manual.gbk"_s, "alheio", at(1, 0, 0));
+        writeFile(m_work + u"/notas.txt"_s, "alheio", at(1, 0, 0));
+        writeFile(m_work + u"/sub/BACKUP-01012026-QUI.fbk"_s, "subpasta", at(1, 0, 0));
+
+        QStringList removed = ApagarBackupsAntigos(m_work, 7, m_today);
+        removed.sort();
+        QCOMPARE(removed, QStringList({u"BACKUP-01032026-DOM.fbk"_s, u"BACKUP-07032026-SAB.gbk"_s}));
+        QCOMPARE(tree(m_work), QStringList({u"BACKUP-08032026-DOM.fbk"_s, u"BACKUP-14032026-SAB.fbk"_s,
+                                            u"BACKUP-manual.gbk"_s, u"dados.fbk"_s, u"notas.txt"_s, u"sub/"_s,
+                                            u"sub/BACKUP-01012026-QUI.fbk"_s}));
+    }
+
+    // --- cópias de pastas ---
+
+    void folderCopyReplacesAndNestsSource()
+    {
+        const QString src = m_work + u"/origem/xml"_s;
+        const QString dst = makeFolder(m_work + u"/destino"_s);
+        writeFile(src + u"/a.xml"_s, "novo");
+        writeFile(src + u"/sub/b.xml"_s, "b");
+        writeFile(src + u"/.oculto"_s, "o");
+        QDir().mkpath(src + u"/vazia"_s);
+        writeFile(dst + u"/xml/a.xml"_s, "antigo");
+        writeFile(dst + u"/xml/fica.txt"_s, "fica");
+
+        const CopyResult r = copyFolderInto(src, dst);
+        QVERIFY2(r.ok, qPrintable(r.firstError));
+        QCOMPARE(r.copied, 3);
+        QCOMPARE(readFile(dst + u"/xml/a.xml"_s), QByteArray("novo"));
+        // Nada de temporários sobrando; o que já estava no destino fica.
+        QCOMPARE(tree(dst), QStringList({u"xml/"_s, u"xml/.oculto"_s, u"xml/a.xml"_s, u"xml/fica.txt"_s,
+                                         u"xml/sub/"_s, u"xml/sub/b.xml"_s, u"xml/vazia/"_s}));
+    }
+
+    // Um arquivo que não pode ser gravado (uma pasta ocupa o nome dele) não
+    // impede os outros, mas a cópia não é sucesso e a falha vem com o nome.
+    void folderCopyFailureNamesFirstFailure()
+    {
+        const QString src = m_work + u"/origem/xml"_s;
+        const QString dst = makeFolder(m_work + u"/destino"_s);
+        writeFile(src + u"/a.xml"_s, "a");
+        writeFile(src + u"/b.xml"_s, "b");
+        writeFile(src + u"/c.xml"_s, "c");
+        writeFile(dst + u"/xml/b.xml/ocupado"_s, "pasta no lugar do arquivo");
+        writeFile(dst + u"/xml/c.xml/ocupado"_s, "pasta no lugar do arquivo");
+
+        const CopyResult r = copyFolderInto(src, dst);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.copied, 1);
+        QVERIFY2(r.firstError.startsWith(u"Não foi possível copiar "_s + src + u"/b.xml"_s), qPrintable(r.firstError));
+        QVERIFY(!r.firstError.contains(u"c.xml"_s));
+        QCOMPARE(readFile(dst + u"/xml/a.xml"_s), QByteArray("a"));
+    }
+
+    // Origem e destino sobrepostos: cada backup copia uma vez, sem entrar
+    // nas cópias anteriores nem em si mesmo.
+    void folderCopyOverlaps_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("destino dentro da origem")
+            << u"docs/copias"_s
+            << QStringList({u"a.txt"_s, u"copias/"_s, u"copias/antiga.zip"_s, u"copias/docs/"_s, u"copias/docs/a.txt"_s});
+        QTest::newRow("destino = origem") << u"docs"_s << QStringList({u"a.txt"_s, u"docs/"_s, u"docs/a.txt"_s});
+        QTest::newRow("destino = pasta da origem") << u"."_s << QStringList({u"a.txt"_s});
+    }
+    void folderCopyOverlaps()
+    {
+        QFETCH(QString, destination);
+        const QString src = m_work + u"/docs"_s;
+        writeFile(src + u"/a.txt"_s, "a");
+        const QString dst = makeFolder(m_work + u'/' + destination);
+        if (destination.endsWith(u"copias"))
+            writeFile(dst + u"/antiga.zip"_s, "z");
+        QVERIFY(copyFolderInto(src, dst).ok);
+        QVERIFY(copyFolderInto(src, dst).ok);
+        QTEST(tree(src), "expected");
+    }
+
+    // As seis cópias na ordem, com os textos de cada uma: vazio = nada;
+    // pasta que falta = linha vazia + "não encontrado"; falha = texto de erro
+    // seguido da primeira falha.
+    void configuredFolderCopiesLog()
+    {
+        BackupSettings s;
+        s.xmlSaidaCaminho = m_work + u"/nfe"_s;
+        s.xmlSaidaSalvar = makeFolder(m_work + u"/destino-nfe"_s);
+        writeFile(s.xmlSaidaCaminho + u"/nota.xml"_s, "nfe");
+        s.xmlEntradaCaminho = m_work + u"/nao-existe"_s;
+        s.xmlEntradaSalvar = s.xmlSaidaSalvar;
+        s.comumSalvar = makeFolder(m_work + u"/comum"_s);
+        s.comumCaminho[0] = QString();
+        s.comumCaminho[1] = m_work + u"/planilhas"_s;
+        writeFile(s.comumCaminho[1] + u"/p.ods"_s, "p");
+        s.comumCaminho[2] = m_work + u"/fotos"_s;
+        writeFile(s.comumCaminho[2] + u"/f.jpg"_s, "f");
+        writeFile(s.comumSalvar + u"/fotos/f.jpg/ocupado"_s, "x");
+        s.comumCaminho[3] = m_work + u"/sumiu"_s;
+
+        CollectingReport report;
+        copyConfiguredFolders(s, report);
+        QCOMPARE(report.lines.size(), 7);
+        QCOMPARE(report.lines.mid(0, 4),
+                 QStringList({u"XML Saída : Backup realizado com sucesso."_s, QString(),
+                              u"Backup XML Entrada : Caminho não encontrado."_s,
+                              u"Local 2 : Backup realizado com sucesso."_s}));
+        QVERIFY2(report.lines[4].startsWith(u"Local 3 : Houve um erro na cópia dos arquivos.Não foi possível copiar "_s),
+                 qPrintable(report.lines[4]));
+        QVERIFY(report.lines[4].contains(u"f.jpg"_s));
+        QCOMPARE(report.lines.mid(5), QStringList({QString(), u"Backup Local 4 : Caminho não encontrado."_s}));
+        QCOMPARE(readFile(s.xmlSaidaSalvar + u"/nfe/nota.xml"_s), QByteArray("nfe"));
+        QCOMPARE(readFile(s.comumSalvar + u"/planilhas/p.ods"_s), QByteArray("p"));
+    }
+
+    // --- Config.ini ---
+
+    void configRoundTrip()
+    {
+        BackupSettings s;
+        s.servidor = u"/srv/dados/BDDADOS.FDB"_s;
+        s.backup = u"/mnt/copias"_s;
+        s.automatico = true;
+        s.apagaBkp = false;
+        s.diasApagaBkp = 12;
+        s.xmlSaidaCaminho = u"/nfe/saida"_s;
+        s.xmlSaidaSalvar = u"/copias/saida"_s;
+        s.xmlEntradaCaminho = u"/nfe/entrada"_s;
+        s.xmlEntradaSalvar = u"/copias/entrada"_s;
+        s.comumCaminho = {u"/a"_s, QString(), u"C:\\Dados\\Sub"_s, u"/d;e,f"_s};
+        s.comumSalvar = u"/copias/comum"_s;
+        s.senha = u"m@sterkéy"_s;
+        const QString path = configIniPath(m_work);
+        QString error;
+        QVERIFY2(writeBackupConfig(path, s, &error), qPrintable(error));
+
+        QCOMPARE(readBackupConfig(path), s);
+        QCOMPARE(QFile::permissions(path) & QFileDevice::Permissions(0x7077),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const IniFile ini(path);
+        QCOMPARE(ini.read(u"BACKUP_BANCO", u"automatico"), u"S"_s);
+        QCOMPARE(ini.read(u"BACKUP_BANCO", u"apaga_bkp"), u"N"_s);
+        QCOMPARE(ini.read(u"BACKUP_BANCO", u"dias_apaga_bkp"), u"12"_s);
+        QCOMPARE(ini.read(u"BACKUP_BANCO", u"senha"), Encrypt(s.senha, DataIniScrambler::Key));
+        QVERIFY(!readFile(path).contains("m@ster"));
+        QCOMPARE(ini.read(u"ARQUIVO_COMUM", u"caminho3"), u"C:\\Dados\\Sub"_s);
+        QCOMPARE(ini.read(u"BACKUP_XML_ENTRADA", u"salvar"), u"/copias/entrada"_s);
+
+        // Uma senha que o embaralhador não guarda não grava nada.
+        BackupSettings bad = s;
+        bad.servidor = u"/outro"_s;
+        bad.senha = u"senha→inválida"_s;
+        QVERIFY(!writeBackupConfig(path, bad, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readBackupConfig(path), s);
+    }
+
+    void configReadRules_data()
+    {
+        QTest::addColumn<QString>("automatico");
+        QTest::addColumn<QString>("dias");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<bool>("automaticoOn");
+        QTest::addColumn<int>("diasLidos");
+        QTest::addColumn<QString>("senhaLida");
+        QTest::newRow("ausentes") << QString() << QString() << QString() << false << 7 << QString();
+        QTest::newRow("S, 12") << u"S"_s << u"12"_s << Encrypt(u"abc"_s, DataIniScrambler::Key) << true << 12 << u"abc"_s;
+        QTest::newRow("s minúsculo, não inteiro") << u"s"_s << u"abc"_s << QString() << false << 7 << QString();
+        QTest::newRow("N, fração") << u"N"_s << u"7.5"_s << QString() << false << 7 << QString();
+        QTest::newRow("abaixo do mínimo") << u"S"_s << u"2"_s << QString() << true << 5 << QString();
+        QTest::newRow("acima do máximo") << u"S"_s << u"45"_s << QString() << true << 30 << QString();
+        QTest::newRow("senha não hexadecimal") << u"S"_s << u"30"_s << u"zz"_s << true << 30 << QString();
+    }
+    void configReadRules()
+    {
+        QFETCH(QString, automatico);
+        QFETCH(QString, dias);
+        QFETCH(QString, senha);
+        const QString path = configIniPath(m_work);
+        IniFile ini(path);
+        if (!automatico.isNull() || !dias.isNull() || !senha.isNull())
+            QVERIFY(ini.write(u"BACKUP_BANCO", {{u"automatico"_s, automatico}, {u"dias_apaga_bkp"_s, dias},
+                                                {u"senha"_s, senha}, {u"apaga_bkp"_s, u"sim"_s}}));
+        const BackupSettings s = readBackupConfig(path);
+        QTEST(s.automatico, "automaticoOn");
+        QTEST(s.diasApagaBkp, "diasLidos");
+        QTEST(s.senha, "senhaLida");
+        QVERIFY(!s.apagaBkp);
+        QVERIFY(s.servidor.isEmpty() && s.comumSalvar.isEmpty());
+    }
+
+    // --- backup de verdade ---
+
+    // O backup sai ao lado do banco, vai ao destino e some de lá; a limpeza
+    // leva só o backup próprio antigo; a saída do servidor vem antes da linha
+    // de sucesso.
+    void backupGoesToDestinationAndCleansUp()
+    {
+        const QString dst = makeFolder(m_work + u"/destino"_s);
+        const QDateTime old(QDate(2026, 2, 1), QTime(3, 0));
+        writeFile(dst + u"/BACKUP-01022026-DOM.fbk"_s, "velho", old);
+        writeFile(dst + u"/alheio.fbk"_s, "alheio", old);
+        writeFile(dst + u"/"_s + m_backupName, "de hoje cedo");   // substituído pelo novo
+        BackupRequest r = request(dst);
+        r.settings.apagaBkp = true;
+        r.settings.diasApagaBkp = 7;
+
+        CollectingReport report;
+        runBackup(r, report);
+        QVERIFY(report.lines.size() > 5);
+        QVERIFY(report.lines.first().startsWith(u"gbak:"_s));
+        QCOMPARE(report.ownLines(), QStringList({u"Banco de Dados : Backup realizado com sucesso."_s}));
+        QCOMPARE(report.lines.last(), u"Banco de Dados : Backup realizado com sucesso."_s);
+        QCOMPARE(report.steps, 1);
+        QCOMPARE(report.finishes, 1);
+        QVERIFY(report.notices.isEmpty());
+        QCOMPARE(tree(dst), QStringList({m_backupName, u"alheio.fbk"_s}));
+        QVERIFY(QFileInfo(dst + u'/' + m_backupName).size() > 1000);
+        QVERIFY(!QFileInfo::exists(besideDatabase()));
+    }
+
+    // Destino = pasta do banco (escrita de outro jeito): nada é copiado sobre
+    // si mesmo nem apagado.
+    void sameFolderDestinationKeepsBackup_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("mesma pasta") << QString();
+        QTest::newRow("barra no fim") << u"/"_s;
+        QTest::newRow("com ..") << u"/../"_s;
+    }
+    void sameFolderDestinationKeepsBackup()
+    {
+        QFETCH(QString, destination);
+        QString dst = m_tdb.folder() + destination;
+        if (destination.contains(u".."_s))
+            dst += QFileInfo(m_tdb.folder()).fileName();
+        BackupRequest r = request(dst);
+        r.settings.apagaBkp = true;
+        CollectingReport report;
+        runBackup(r, report);
+        QVERIFY(report.notices.isEmpty());
+        QVERIFY(QFileInfo(besideDatabase()).size() > 1000);
+        QCOMPARE(report.lines.last(), u"Banco de Dados : Backup realizado com sucesso."_s);
+    }
+
+    // Cópia ao destino impossível: caixa de aviso, o backup fica ao lado do
+    // banco, e o resto do trabalho segue (linha de sucesso, cópias de pastas).
+    void copyFailureKeepsBackupBesideDatabase()
+    {
+        const QString dst = makeFolder(m_work + u"/destino"_s);
+        writeFile(dst + u'/' + m_backupName + u"/ocupado"_s, "pasta no lugar do backup");
+        BackupRequest r = request(dst);
+        r.settings.xmlSaidaCaminho = m_work + u"/nfe"_s;
+        r.settings.xmlSaidaSalvar = dst;
+        writeFile(r.settings.xmlSaidaCaminho + u"/n.xml"_s, "n");
+
+        CollectingReport report;
+        runBackup(r, report);
+        QCOMPARE(report.notices, QStringList({u"Erro ao copiar o backup para o local de destino."_s}));
+        QVERIFY(QFileInfo(besideDatabase()).size() > 1000);
+        QCOMPARE(report.ownLines(), QStringList({u"Banco de Dados : Backup realizado com sucesso."_s,
+                                                 u"XML Saída : Backup realizado com sucesso."_s}));
+        QCOMPARE(report.finishes, 1);
+    }
+
+    // Quando o banco fica de fora, as cópias das pastas ainda rodam (menos
+    // sem configuração e sem modo automático).
+    void databaseSkipped_data()
+    {
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<bool>("emptyDestination");
+        QTest::addColumn<bool>("automatico");
+        QTest::addColumn<bool>("iniciou");
+        QTest::addColumn<QStringList>("expected");
+        const QString copied = u"XML Saída : Backup realizado com sucesso."_s;
+        const QString notFound = u"Banco de dados não encontrado! Verifique as configurações."_s;
+        QTest::newRow("sem configuração") << QString() << false << false << false
+                                          << QStringList({u"Você precisa configurar o gerenciador de backup primeiro!"_s});
+        QTest::newRow("sem destino") << u"db"_s << true << false << false
+                                     << QStringList({u"Você precisa configurar o gerenciador de backup primeiro!"_s});
+        QTest::newRow("sem configuração, automático") << QString() << false << true << false << QStringList({copied});
+        QTest::newRow("banco inexistente") << u"/nao/existe.fdb"_s << false << false << false << QStringList({notFound, copied});
+        QTest::newRow("segundo backup") << u"db"_s << false << false << true << QStringList({notFound, copied});
+    }
+    void databaseSkipped()
+    {
+        QFETCH(QString, servidor);
+        QFETCH(bool, emptyDestination);
+        QFETCH(bool, automatico);
+        QFETCH(bool, iniciou);
+        const QString dst = makeFolder(m_work + u"/destino"_s);
+        BackupRequest r = request(emptyDestination ? QString() : dst);
+        r.settings.servidor = servidor == u"db" ? m_tdb.path() : servidor;
+        r.settings.automatico = automatico;
+        r.iniciou = iniciou;
+        r.settings.xmlSaidaCaminho = m_work + u"/nfe"_s;
+        r.settings.xmlSaidaSalvar = makeFolder(m_work + u"/nfe-copia"_s);
+        writeFile(r.settings.xmlSaidaCaminho + u"/n.xml"_s, "n");
+
+        CollectingReport report;
+        runBackup(r, report);
+        QTEST(report.lines, "expected");
+        QCOMPARE(report.finishes, 0);
+        QVERIFY(tree(dst).isEmpty());
+        QVERIFY(!QFileInfo::exists(besideDatabase()));
+    }
+
+    // Erro do servidor: o trabalho acaba ali, sem sucesso e sem cópias.
+    void serviceErrorEndsRun()
+    {
+        BackupRequest r = request(makeFolder(m_work + u"/destino"_s));
+        r.login.password += u"-errada"_s;
+        r.settings.xmlSaidaCaminho = m_work + u"/nfe"_s;
+        r.settings.xmlSaidaSalvar = r.settings.backup;
+        writeFile(r.settings.xmlSaidaCaminho + u"/n.xml"_s, "n");
+        CollectingReport report;
+        QString text;
+        try {
+            runBackup(r, report);
+        } catch (const fbsvc::FbError& e) {
+            text = e.text();
+        }
+        QVERIFY2(text.contains(u"password"_s), qPrintable(text));
+        QVERIFY(report.lines.isEmpty());
+        QCOMPARE(report.finishes, 0);
+    }
+
+    // --- restauração ---
+
+    // BDDADOS.fdb existente vira BDDADOS.old, substituindo o .old anterior, e
+    // a cópia restaurada é um banco com as linhas; .gbk restaura em BDDADOS.gdb.
+    void restoreMovesExistingToOld_data()
+    {
+        QTest::addColumn<QString>("backupName");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("fbk") << u"copia.fbk"_s << u"BDDADOS.fdb"_s;
+        QTest::newRow("gbk") << u"copia.GBK"_s << u"BDDADOS.gdb"_s;
+    }
+    void restoreMovesExistingToOld()
+    {
+        QFETCH(QString, backupName);
+        QFETCH(QString, target);
+        const QString program = makeFolder(m_work + u"/programa"_s);
+        const QString fbk = makeBackupFile(m_work + u'/' + backupName);
+        writeFile(program + u'/' + target, "banco anterior");
+        writeFile(program + u"/BDDADOS.old"_s, "mais antigo");
+
+        CollectingReport report;
+        runRestore(fbk, program, serviceLogin(m_tdb), report);
+        QVERIFY(!report.lines.isEmpty());
+        QCOMPARE(report.notices, QStringList({u"Restauração realizada com sucesso...!"_s}));
+        QCOMPARE(report.finishes, 1);
+        QCOMPARE(readFile(program + u"/BDDADOS.old"_s), QByteArray("banco anterior"));
+        QCOMPARE(tiposIn(program + u'/' + target), 2);
+        schema::dropDatabase(m_tdb.server(), program + u'/' + target);
+    }
+
+    // Se o banco existente não sai do caminho, nada é restaurado.
+    void restoreStopsWhenRenameFails()
+    {
+        const QString program = makeFolder(m_work + u"/programa"_s);
+        const QString fbk = makeBackupFile(m_work + u"/copia.fbk"_s);
+        writeFile(program + u"/BDDADOS.fdb"_s, "banco atual");
+        writeFile(program + u"/BDDADOS.old/ocupado"_s, "pasta no lugar do .old");
+
+        CollectingReport report;
+        QString text;
+        try {
+            runRestore(fbk, program, serviceLogin(m_tdb), report);
+        } catch (const BackupError& e) {
+            text = e.text();
+        }
+        QCOMPARE(text, u"Não foi possível renomear BDDADOS.fdb para BDDADOS.old."_s);
+        QCOMPARE(readFile(program + u"/BDDADOS.fdb"_s), QByteArray("banco atual"));
+        QVERIFY(report.lines.isEmpty() && report.notices.isEmpty());
+        QCOMPARE(report.finishes, 0);
+    }
+
+    void restoreWithoutFile()
+    {
+        const QString program = makeFolder(m_work + u"/programa"_s);
+        CollectingReport report;
+        runRestore(QString(), program, serviceLogin(m_tdb), report);
+        QCOMPARE(report.notices, QStringList({u"Backup não encontrado! Tecle <ENTER>."_s}));
+        QVERIFY(tree(program).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupCore)
+#include "tst_backup_core.moc"

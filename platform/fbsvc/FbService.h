@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace fbsvc {
+
+// Erro devolvido pelo servidor (ou pelo cliente) numa chamada de serviço: o
+// texto é o de fb_interpret, linha a linha, como o servidor o deu.
+class FbError : public std::runtime_error {
+public:
+    FbError(const QString& text, long gdsCode = 0)
+        : std::runtime_error(text.toStdString()), m_gdsCode(gdsCode)
+    {
+    }
+    QString text() const { return QString::fromStdString(what()); }
+    // Primeiro código do vetor de status (isc_login, isc_io_error...); 0 quando o
+    // erro não veio do servidor.
+    long gdsCode() const { return m_gdsCode; }
+
+private:
+    long m_gdsCode;
+};
+
+struct ServiceLogin {
+    QString host = QStringLiteral("localhost");
+    int port = 0;  // 0 = porta padrão
+    QString user;
+    QString password;
+};
+
+// Valores de isc_spb_bkp_ignore_limbo e isc_spb_bkp_non_transportable.
+enum class BackupOption { IgnoreLimbo = 0x02, NonTransportable = 0x20 };
+Q_DECLARE_FLAGS(BackupOptions, BackupOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BackupOptions)
+enum class RestoreMode { CreateNew, Replace };
+
+// Uma ligação com o gerenciador de serviços do servidor. Cada operação roda
+// até o fim da saída do serviço, entregando linha a linha o texto detalhado
+// (verbose) a `onLine`; um erro do serviço vira FbError. O destrutor desliga
+// a ligação em qualquer caminho, inclusive quando onLine lança.
+//
+//   fbsvc::FbService svc;
+//   svc.attach(login);
+//   svc.backup(u"/dados/BDDADOS.FDB"_s, u"/dados/BACKUP.fbk"_s, opções, log);
+//
+// Não é compartilhável entre threads; cada thread usa a sua.
+class FbService {
+public:
+    using LineFn = std::function<void(const QString&)>;
+
+    FbService() = default;
+    ~FbService();
+    FbService(const FbService&) = delete;
+    FbService& operator=(const FbService&) = delete;
+
+    // "host[/porta]:service_mgr" com usuário e senha. Lança FbError.
+    void attach(const ServiceLogin& login);
+    bool attached() const { return m_handle != 0; }
+
+    // Cópia do banco `database` (caminho como o servidor o vê) para
+    // `backupFile`.
+    void backup(const QString& database, const QString& backupFile, BackupOptions options,
+                const LineFn& onLine = {});
+
+    // Restaura `backupFile` no banco `database`: CreateNew recusa um arquivo
+    // existente; Replace o substitui.
+    void restore(const QString& backupFile, const QString& database, RestoreMode mode,
+                 const LineFn& onLine = {});
+
+    // Tempo máximo, em segundos, de cada consulta da saída do serviço; quando
+    // esgota sem texto novo, a consulta é refeita (o serviço continua).
+    void setQueryTimeout(int seconds) { m_queryTimeout = seconds > 0 ? seconds : 1; }
+    int queryTimeout() const { return m_queryTimeout; }
+
+    // Desliga a ligação; sem efeito quando não há ligação. Nunca lança.
+    void detach() noexcept;
+
+private:
+    void run(char action, const QString& database, const QString& backupFile, quint32 options,
+             const LineFn& onLine);
+    void start(const QByteArray& request);
+    void readOutput(const LineFn& onLine);
+
+    unsigned int m_handle = 0;
+    int m_queryTimeout = 1;
+};
+
+}  // namespace fbsvc
