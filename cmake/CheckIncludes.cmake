@@ -29,6 +29,10 @@ foreach(rule ${rules})
     file(RELATIVE_PATH rel "${ROOT}" "${f}")
     # Os testes de uma pasta podem usar o apoio de testes do núcleo.
     set(extra "")
+    # O main do programa principal junta todas as bibliotecas de janelas.
+    if(rel STREQUAL "core/main.cpp")
+      set(extra "desk" "registers" "finance" "reports")
+    endif()
     if(rel MATCHES "/tests/")
       set(extra "core/tests" "tests/support" "schema")
     endif()

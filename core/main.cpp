@@ -8,6 +8,7 @@
 #include "core/untPrincipal.h"
 #include "platform/print/PrintSink.h"
 #include "platform/widgets/Dialogs.h"
+#include "registers/RegisterWindows.h"
 
 #include <QApplication>
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     // As bibliotecas de janelas registram aqui as suas fábricas.
     WindowFactories janelas;
     registerCoreWindows(janelas);
+    registerRegisterWindows(janelas);
 
     // A criação da janela principal roda o login; sem login aceito, fim.
     TfrmPrincipal frmPrincipal(ctx, janelas);
