@@ -43,7 +43,10 @@ MonitorWindow::MonitorWindow(db::Db& db, Dialogs& dialogs, Clock& clock, Monitor
 
 MonitorWindow::~MonitorWindow()
 {
-    // As conexões e a grade usam a tabela, que é membro: saem antes dela.
+    // As conexões e a grade usam a tabela, que é membro: saem antes dela; o
+    // executor das liberações usa as conexões.
+    delete m_liberacoes;
+    delete m_camera;
     delete m_links;
     m_grade->setModel(nullptr);
 }
@@ -138,7 +141,22 @@ void MonitorWindow::FormCreate()
         logError(connectionFailureText() + u' ' + e.message());
         m_dialogs.info(connectionFailureText());
     }
-    // O executor das liberações manuais entra aqui, depois da conexão.
+
+    CameraCredentials credenciais;
+    try {
+        credenciais = readCameraCredentials(m_settings.programDir + u"/Data.ini"_s);
+    } catch (const ConversionError& e) {
+        logError(u"Data.ini [CAMERA_IP] : "_s + e.message());
+    }
+    m_camera = new CameraClient(m_db, m_clock, credenciais, {m_settings.cameraTransferTimeoutMs}, this);
+    connect(m_camera, &CameraClient::errorLine, this, &MonitorWindow::appendLog);
+
+    ReleaseExecutor::Options o;
+    o.pollIntervalMs = m_settings.releasePollIntervalMs;
+    o.connectTimeoutMs = m_settings.releaseConnectTimeoutMs;
+    m_liberacoes = new ReleaseExecutor(m_db, *m_links, m_dialogs, m_clock, o, this);
+    connect(m_liberacoes, &ReleaseExecutor::errorReported, this, &MonitorWindow::logError);
+    m_liberacoes->start();
 }
 
 void MonitorWindow::conectaBanco()
@@ -175,6 +193,7 @@ void MonitorWindow::FormShow()
         m_db.ensureOpen();
         const auto row = m_db.selectOne(u"SELECT FIRST 1 CAMINHO_FOTO_CAMERA FROM CONFIGURACAO"_s);
         m_caminhoFoto = row ? row->text(u"CAMINHO_FOTO_CAMERA") : QString();
+        m_camera->setCaminhoFoto(m_caminhoFoto);
     } catch (const db::Error& e) {
         logError(e.text());
     }
@@ -261,5 +280,6 @@ void MonitorWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     m_links->stop();
+    m_liberacoes->stop();
     Q_EMIT encerrar();
 }

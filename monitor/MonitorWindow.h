@@ -1,7 +1,9 @@
 #pragma once
 
+#include "monitor/CameraClient.h"
 #include "monitor/EquipmentLinks.h"
 #include "monitor/MonitoringTable.h"
+#include "monitor/ReleaseExecutor.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -29,6 +31,9 @@ struct MonitorSettings {
     QString programFile;             // o executável: data e hora no título
     int reconnectIntervalMs = 7000;
     int connectTimeoutMs = 3000;
+    int releasePollIntervalMs = 3000;      // liberações manuais: espera depois de cada passada
+    int releaseConnectTimeoutMs = 3000;    // conexão da liberação
+    int cameraTransferTimeoutMs = 2000;    // retrato de cada câmera
     // Há área de notificação? Sem ela, "Minimizar" só minimiza a janela.
     std::function<bool()> trayAvailable;
 };
@@ -41,7 +46,9 @@ struct MonitorSettings {
 // Na criação: título, conexão com o banco pelo Data.ini da pasta do programa
 // (na falha, a caixa "Ocorreu uma Falha na conexão com o Banco de Dados!",
 // também registrada no "Log de Erros", e a partida continua) e o
-// tmrVerificaStatus ligado. Erros que nenhuma rotina tratou (banco, conversão)
+// tmrVerificaStatus ligado, e o executor das liberações manuais (MyThread)
+// ligado logo depois da conexão: o que o balcão enfileirou com o monitor
+// parado sai na primeira passada. Erros que nenhuma rotina tratou (banco, conversão)
 // viram linhas do "Log de Erros": o monitor roda sem ninguém olhando.
 class MonitorWindow : public QMainWindow {
     Q_OBJECT
@@ -53,6 +60,9 @@ public:
     static QString connectionFailureText();
 
     EquipmentLinks& links() { return *m_links; }
+    ReleaseExecutor& MyThread() { return *m_liberacoes; }
+    // Os retratos das câmeras de um evento de entrada (ExecutarCamera).
+    CameraClient& camera() { return *m_camera; }
     MonitoringTable& Tabela() { return m_tabela; }
     void setMessageHandler(GateMessageHandler* handler) { m_links->setMessageHandler(handler); }
     const QString& pCaminhoFoto() const { return m_caminhoFoto; }
@@ -100,6 +110,8 @@ private:
     MonitorSettings m_settings;
     MonitoringTable m_tabela;
     EquipmentLinks* m_links = nullptr;
+    ReleaseExecutor* m_liberacoes = nullptr;
+    CameraClient* m_camera = nullptr;
     QString m_caminhoFoto;
     bool m_conectado = false;
     bool m_shown = false;

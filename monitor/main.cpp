@@ -1,5 +1,6 @@
 // Monitor das catracas: uma instância por máquina, conexão pelo Data.ini da
-// pasta do programa, reconexão aos equipamentos a cada 7 s.
+// pasta do programa, reconexão aos equipamentos a cada 7 s, liberações
+// manuais 3 s depois de cada passada.
 #include "common/Clock.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/SingleInstance.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv)
     settings.programFile = QCoreApplication::applicationFilePath();
     settings.reconnectIntervalMs = 7000;
     settings.connectTimeoutMs = 3000;
+    settings.releasePollIntervalMs = 3000;
+    settings.releaseConnectTimeoutMs = 3000;
+    settings.cameraTransferTimeoutMs = 2000;
 
     MonitorWindow window(db, dialogs, systemClock(), settings);
     dialogs.setParent(&window);
