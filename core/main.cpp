@@ -6,6 +6,7 @@
 #include "core/WindowOpener.h"
 #include "core/untDados.h"
 #include "core/untPrincipal.h"
+#include "desk/DeskWindows.h"
 #include "platform/print/PrintSink.h"
 #include "platform/widgets/Dialogs.h"
 #include "registers/RegisterWindows.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     WindowFactories janelas;
     registerCoreWindows(janelas);
     registerRegisterWindows(janelas);
+    registerDeskWindows(janelas);
 
     // A criação da janela principal roda o login; sem login aceito, fim.
     TfrmPrincipal frmPrincipal(ctx, janelas);

@@ -1,0 +1,6 @@
+#pragma once
+
+class WindowFactories;
+
+// Janelas do guichê abertas pelo menu (Controles > Estacionamento).
+void registerDeskWindows(WindowFactories& factories);
