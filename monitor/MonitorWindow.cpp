@@ -44,7 +44,10 @@ MonitorWindow::MonitorWindow(db::Db& db, Dialogs& dialogs, Clock& clock, Monitor
 MonitorWindow::~MonitorWindow()
 {
     // As conexões e a grade usam a tabela, que é membro: saem antes dela; o
-    // executor das liberações usa as conexões.
+    // executor das liberações usa as conexões, e o serviço da catraca, as
+    // conexões e as câmeras.
+    m_links->setMessageHandler(nullptr);
+    m_gate.reset();
     delete m_liberacoes;
     delete m_camera;
     delete m_links;
@@ -150,6 +153,11 @@ void MonitorWindow::FormCreate()
     }
     m_camera = new CameraClient(m_db, m_clock, credenciais, {m_settings.cameraTransferTimeoutMs}, this);
     connect(m_camera, &CameraClient::errorLine, this, &MonitorWindow::appendLog);
+    m_gate = std::make_unique<GateService>(m_db, *m_links, m_tabela, m_clock,
+                                           [this](int equipamento, int ticket, qint64 log) {
+                                               m_camera->ExecutarCamera(equipamento, ticket, log);
+                                           });
+    m_links->setMessageHandler(m_gate.get());
 
     ReleaseExecutor::Options o;
     o.pollIntervalMs = m_settings.releasePollIntervalMs;

@@ -2,6 +2,7 @@
 
 #include "monitor/CameraClient.h"
 #include "monitor/EquipmentLinks.h"
+#include "monitor/GateService.h"
 #include "monitor/MonitoringTable.h"
 #include "monitor/ReleaseExecutor.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class Clock;
 class Dialogs;
@@ -48,7 +50,9 @@ struct MonitorSettings {
 // também registrada no "Log de Erros", e a partida continua) e o
 // tmrVerificaStatus ligado, e o executor das liberações manuais (MyThread)
 // ligado logo depois da conexão: o que o balcão enfileirou com o monitor
-// parado sai na primeira passada. Erros que nenhuma rotina tratou (banco, conversão)
+// parado sai na primeira passada. Os textos que chegam das conexões vão ao
+// serviço da catraca (GateService), que decide, grava, fotografa e responde.
+// Erros que nenhuma rotina tratou (banco, conversão)
 // viram linhas do "Log de Erros": o monitor roda sem ninguém olhando.
 class MonitorWindow : public QMainWindow {
     Q_OBJECT
@@ -63,6 +67,8 @@ public:
     ReleaseExecutor& MyThread() { return *m_liberacoes; }
     // Os retratos das câmeras de um evento de entrada (ExecutarCamera).
     CameraClient& camera() { return *m_camera; }
+    // As decisões de entrada e saída, ligadas às conexões na criação.
+    GateService& gate() { return *m_gate; }
     MonitoringTable& Tabela() { return m_tabela; }
     void setMessageHandler(GateMessageHandler* handler) { m_links->setMessageHandler(handler); }
     const QString& pCaminhoFoto() const { return m_caminhoFoto; }
@@ -112,6 +118,7 @@ private:
     EquipmentLinks* m_links = nullptr;
     ReleaseExecutor* m_liberacoes = nullptr;
     CameraClient* m_camera = nullptr;
+    std::unique_ptr<GateService> m_gate;
     QString m_caminhoFoto;
     bool m_conectado = false;
     bool m_shown = false;

@@ -153,6 +153,33 @@ private Q_SLOTS:
         QCOMPARE(w->statusPanel(Link::Liberacao)->text(), u"Liberação : conectado"_s);
     }
 
+    // A janela liga o serviço da catraca às conexões: o ticket lido na
+    // entrada recebe a sua resposta, a grade mostra o que foi e veio, e o
+    // evento fica em LOG_EQUIPAMENTOS.
+    void entranceEventGetsItsReply()
+    {
+        m_tdb.db().exec(u"DELETE FROM TICKETS"_s);
+        m_tdb.db().exec(u"DELETE FROM LOG_EQUIPAMENTOS"_s);
+        insertEquipment(m_tdb.db(), {u"Entrada"_s, m_entrada.address(), m_entrada.portText(), 0, true, 3, 1, 2});
+        auto w = window();
+        w->show();
+        w->findChild<QPushButton*>(u"btbtnInicia"_s)->click();
+        QVERIFY(m_entrada.waitForConnection());
+        QTRY_COMPARE(w->Tabela().index(0, MonitoringTable::ColAtivo).data().toString(), u"Sim"_s);
+        m_entrada.clearReceived();
+        const QString evento = u"01+REON+000+0]00000000000000004711]15/03/2026 10:20:30]1]0]1"_s;
+        QVERIFY(m_entrada.send(evento));
+        QVERIFY(m_entrada.waitForFrames(1));
+        const QString resposta = u"01+REON+00+1]7]Acesso liberado}ACESSO LIBERADO]"_s;
+        QCOMPARE(m_entrada.received().first(), resposta);
+        QCOMPARE(w->Tabela().index(0, MonitoringTable::ColRecebeu).data().toString(), evento);
+        QCOMPARE(w->Tabela().index(0, MonitoringTable::ColEnviou).data().toString(), resposta);
+        const auto v = m_tdb.connect();
+        QCOMPARE(v->select(u"SELECT ID FROM TICKETS WHERE IDENTIFICADOR = '4711' AND ESTADO = 0"_s).size(), size_t(1));
+        QCOMPARE(v->select(u"SELECT ID_LOG FROM LOG_EQUIPAMENTOS"_s).size(), size_t(1));
+        m_entrada.dropConnection();
+    }
+
     // Com área de notificação, "Minimizar" esconde a janela e mostra o ícone;
     // sem ela, só minimiza (a janela escondida não teria como voltar).
     void minimiseAndRestore_data()
