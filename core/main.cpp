@@ -7,6 +7,7 @@
 #include "core/untDados.h"
 #include "core/untPrincipal.h"
 #include "desk/DeskWindows.h"
+#include "finance/FinanceWindows.h"
 #include "platform/print/PrintSink.h"
 #include "platform/widgets/Dialogs.h"
 #include "registers/RegisterWindows.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     registerCoreWindows(janelas);
     registerRegisterWindows(janelas);
     registerDeskWindows(janelas);
+    registerFinanceWindows(janelas);
 
     // A criação da janela principal roda o login; sem login aceito, fim.
     TfrmPrincipal frmPrincipal(ctx, janelas);

@@ -1,0 +1,6 @@
+#pragma once
+
+class WindowFactories;
+
+// Janelas do financeiro abertas pelo menu (Controle > Contas a Pagar).
+void registerFinanceWindows(WindowFactories& factories);
