@@ -7,6 +7,11 @@
 #include "core/print/DocumentPrinter.h"
 #include "core/untDados.h"
 #include "desk/CaixaPage.h"
+#include "desk/LiberarPage.h"
+#include "desk/PagamentoPage.h"
+#include "desk/VendaMensalidadePage.h"
+#include "desk/SaidaPage.h"
+#include "desk/VendaPage.h"
 #include "desk/DeskGrid.h"
 #include "desk/untVisualizadorFotoCamera.h"
 #include "platform/db/Db.h"
@@ -215,6 +220,29 @@ void TfrmControleEntradas::buildUi()
     pgcntrlDados->addTab(tbshtEntrada, u"Entrada"_s);
     tbshtCaixa = new CaixaPage(m_ctx);
     pgcntrlDados->addTab(tbshtCaixa, u"Caixa"_s);
+    // "Pagamento": ticket e mensalidade, numa página com abas próprias.
+    tbshtPagamento = new QWidget;
+    tbshtPagamento->setObjectName(u"tbshtPagamento"_s);
+    pgctrnlPagamento = new QTabWidget(tbshtPagamento);
+    pgctrnlPagamento->setObjectName(u"pgctrnlPagamento"_s);
+    tbshPagTicket = new PagamentoPage(m_ctx);
+    pgctrnlPagamento->addTab(tbshPagTicket, u"Pagamento Ticket"_s);
+    tbshtPagmensalidade = new VendaMensalidadePage(m_ctx);
+    pgctrnlPagamento->addTab(tbshtPagmensalidade, u"Pagamento Mensalidade"_s);
+    connect(pgctrnlPagamento, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pgctrnlPagamento->widget(index) == tbshtPagmensalidade)
+            guarded([this] { tbshtPagmensalidade->tbshtPagmensalidadeShow(); });
+    });
+    auto* pagLayout = new QVBoxLayout(tbshtPagamento);
+    pagLayout->setContentsMargins(0, 0, 0, 0);
+    pagLayout->addWidget(pgctrnlPagamento);
+    pgcntrlDados->addTab(tbshtPagamento, u"Pagamento"_s);
+    tbshtSaida = new SaidaPage(m_ctx);
+    pgcntrlDados->addTab(tbshtSaida, u"Saída"_s);
+    tbshtLiberar = new LiberarPage(m_ctx);
+    pgcntrlDados->addTab(tbshtLiberar, u"Liberar"_s);
+    tbshtVenda = new VendaPage(m_ctx);
+    pgcntrlDados->addTab(tbshtVenda, u"Venda"_s);
     auto* principal = new QVBoxLayout(pnlPrincipal);
     principal->setContentsMargins(0, 0, 0, 0);
     principal->addWidget(pgcntrlDados);
@@ -238,11 +266,12 @@ void TfrmControleEntradas::buildUi()
         m_tiles.append(b);
     }
     tiles->addStretch();
-    // Páginas ainda não construídas: blocos à vista, desabilitados.
-    for (int i : {1, 2, 4, 5})
-        m_tiles[i]->setEnabled(false);
     connect(m_tiles[0], &QToolButton::clicked, this, &TfrmControleEntradas::dxTileBar1dxTileBarItem1Click);
+    connect(m_tiles[1], &QToolButton::clicked, this, &TfrmControleEntradas::dxTileBar1dxTileBarItem2Click);
+    connect(m_tiles[2], &QToolButton::clicked, this, &TfrmControleEntradas::dxTileBar1dxTileBarItem3Click);
     connect(m_tiles[3], &QToolButton::clicked, this, &TfrmControleEntradas::dxTileBar1dxTileBarItem4Click);
+    connect(m_tiles[4], &QToolButton::clicked, this, &TfrmControleEntradas::dxTileBar1dxTileBarItem5Click);
+    connect(m_tiles[5], &QToolButton::clicked, this, &TfrmControleEntradas::dxTileBar1dxTileBarItem6Click);
     connect(m_tiles[6], &QToolButton::clicked, this, &TfrmControleEntradas::dxTileBar1dxTileBarItem8Click);
 
     auto* layout = new QHBoxLayout(this);
@@ -359,6 +388,35 @@ void TfrmControleEntradas::dxTileBar1dxTileBarItem4Click()
     pgcntrlDados->setCurrentWidget(tbshtCaixa);
     pgcntrlDados->show();
     tbshtCaixa->CarregaCaixa();
+}
+
+void TfrmControleEntradas::dxTileBar1dxTileBarItem2Click()
+{
+    pgcntrlDados->setCurrentWidget(tbshtPagamento);
+    pgctrnlPagamento->setCurrentWidget(tbshPagTicket);
+    pgcntrlDados->show();
+    tbshPagTicket->btbtnVoltaPagamentoClick();
+}
+
+void TfrmControleEntradas::dxTileBar1dxTileBarItem3Click()
+{
+    pgcntrlDados->setCurrentWidget(tbshtSaida);
+    pgcntrlDados->show();
+    tbshtSaida->abrir();
+}
+
+void TfrmControleEntradas::dxTileBar1dxTileBarItem5Click()
+{
+    pgcntrlDados->setCurrentWidget(tbshtLiberar);
+    pgcntrlDados->show();
+    tbshtLiberar->tbshtLiberarShow();
+}
+
+void TfrmControleEntradas::dxTileBar1dxTileBarItem6Click()
+{
+    pgcntrlDados->setCurrentWidget(tbshtVenda);
+    pgcntrlDados->show();
+    tbshtVenda->CarregaVenda();
 }
 
 void TfrmControleEntradas::dxTileBar1dxTileBarItem8Click()

@@ -14,6 +14,11 @@
 
 class AppContext;
 class CaixaPage;
+class PagamentoPage;
+class VendaMensalidadePage;
+class LiberarPage;
+class SaidaPage;
+class VendaPage;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -91,6 +96,11 @@ public:
 
     EntradaModel* entradaModel() const { return m_model; }
     CaixaPage* caixaPage() const { return tbshtCaixa; }
+    SaidaPage* saidaPage() const { return tbshtSaida; }
+    PagamentoPage* pagamentoPage() const { return tbshPagTicket; }
+    VendaMensalidadePage* mensalidadePage() const { return tbshtPagmensalidade; }
+    LiberarPage* liberarPage() const { return tbshtLiberar; }
+    VendaPage* vendaPage() const { return tbshtVenda; }
     // Ticket aberto no painel de entrada (vazio para uma entrada nova).
     std::optional<int> ticketEmEdicao() const { return m_ticketId; }
     bool entradaCarregada() const { return m_carregada; }
@@ -102,7 +112,11 @@ public:
 
 public Q_SLOTS:
     void dxTileBar1dxTileBarItem1Click();   // "Entradas"
+    void dxTileBar1dxTileBarItem2Click();   // "Pagamentos"
+    void dxTileBar1dxTileBarItem3Click();   // "Saídas"
     void dxTileBar1dxTileBarItem4Click();   // "Caixa"
+    void dxTileBar1dxTileBarItem5Click();   // "Liberar"
+    void dxTileBar1dxTileBarItem6Click();   // "Venda"
     void dxTileBar1dxTileBarItem8Click();   // "Sair"
     void CarregaEntrada();
     void AtualizaEntradas();
@@ -142,6 +156,13 @@ private:
     QTabWidget* pgcntrlDados = nullptr;
     QWidget* tbshtEntrada = nullptr;
     CaixaPage* tbshtCaixa = nullptr;
+    QWidget* tbshtPagamento = nullptr;
+    QTabWidget* pgctrnlPagamento = nullptr;
+    PagamentoPage* tbshPagTicket = nullptr;
+    VendaMensalidadePage* tbshtPagmensalidade = nullptr;
+    SaidaPage* tbshtSaida = nullptr;
+    LiberarPage* tbshtLiberar = nullptr;
+    VendaPage* tbshtVenda = nullptr;
     QWidget* Panel1 = nullptr;
     QList<QToolButton*> m_tiles;
 

@@ -11,6 +11,7 @@
 #include "registers/untCadastroGrupoUsuarios.h"
 #include "registers/untCadastroProdutos.h"
 #include "registers/untCadastroServicos.h"
+#include "registers/untCadastroTarifas.h"
 #include "registers/untCadastroTipoVeiculos.h"
 #include "registers/untCadastroUsuario.h"
 #include "registers/untCadastroVeiculos.h"
@@ -39,4 +40,5 @@ void registerRegisterWindows(WindowFactories& factories)
     add<TfrmCadastroConvenio>(factories);
     add<TfrmCadastroProdutos>(factories);
     add<TfrmCadastroServicos>(factories);
+    add<TfrmCadastroTarifas>(factories);
 }

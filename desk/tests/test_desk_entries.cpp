@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTabWidget>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -166,13 +167,41 @@ private Q_SLOTS:
         QCOMPARE(w->modulo(), 12);
         QVERIFY(!child<QWidget>(*w, "pgcntrlDados")->isVisible());
         QVERIFY(child<QToolButton>(*w, "dxTileBar1dxTileBarItem1")->isEnabled());
-        QVERIFY(!child<QToolButton>(*w, "dxTileBar1dxTileBarItem2")->isEnabled());
         QCOMPARE(f.dados().pIDCaixa, caixa);
         QCOMPARE(f.dados().pCaixaAberto, u"S"_s);
         QCOMPARE(f.dados().pDataCaixaAberto, u"15/03/2026 07:30:00"_s);
         pageEntradas(*w);
         QVERIFY(child<QWidget>(*w, "pgcntrlDados")->isVisible());
         f.db().exec(u"DELETE FROM INICIA_CAIXA"_s);
+    }
+
+    // Cada bloco mostra a sua página do guichê.
+    void tilesShowTheirPages_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Entradas") << u"dxTileBar1dxTileBarItem1"_s << u"tbshtEntrada"_s;
+        QTest::newRow("Pagamentos") << u"dxTileBar1dxTileBarItem2"_s << u"tbshtPagamento"_s;
+        QTest::newRow("Saídas") << u"dxTileBar1dxTileBarItem3"_s << u"tbshtSaida"_s;
+        QTest::newRow("Caixa") << u"dxTileBar1dxTileBarItem4"_s << u"tbshtCaixa"_s;
+        QTest::newRow("Liberar") << u"dxTileBar1dxTileBarItem5"_s << u"tbshtLiberar"_s;
+        QTest::newRow("Venda") << u"dxTileBar1dxTileBarItem6"_s << u"tbshtVenda"_s;
+    }
+    void tilesShowTheirPages()
+    {
+        QFETCH(QString, tile);
+        QFETCH(QString, page);
+        auto w = openDesk();
+        auto* button = w->findChild<QToolButton*>(tile);
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        button->click();
+        auto* pages = w->findChild<QTabWidget*>(u"pgcntrlDados"_s);
+        QVERIFY(pages->isVisible());
+        QCOMPARE(pages->currentWidget()->objectName(), page);
+        if (page == u"tbshtPagamento")
+            QCOMPARE(w->findChild<QTabWidget*>(u"pgctrnlPagamento"_s)->currentWidget()->objectName(),
+                     u"tbshPagTicket"_s);
     }
 
     // Exatamente os tickets presentes: não cancelados e (abertos, pagos ou
