@@ -1,5 +1,7 @@
 #include "finance/untControleContaReceber.h"
 
+#include <QEvent>
+
 #include "common/Clock.h"
 #include "common/untBiblioteca.h"
 #include "core/AppContext.h"
@@ -292,6 +294,17 @@ void TfrmControleContaReceber::showEvent(QShowEvent* event)
         return;
     m_mostrada = true;
     guarded([this] { FormShow(); });
+}
+
+bool TfrmControleContaReceber::event(QEvent* e)
+{
+    if (e->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "vIDPessoa") {
+        vIDPessoa = property("vIDPessoa").toString();
+        guardSlot(m_ctx.dialogs(), [this] { FormShow(); });
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 void TfrmControleContaReceber::FormShow()

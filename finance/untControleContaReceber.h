@@ -113,6 +113,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Quem abre a janela pelo nome da classe (o cadastro de pessoas, "Ver
+    // Contas") passa a pessoa pela propriedade "vIDPessoa": a janela passa a
+    // mostrar só as contas dela.
+    bool event(QEvent* event) override;
 
 private:
     void buildUi();

@@ -9,6 +9,7 @@
 #include "registers/untCadastroEquipamentos.h"
 #include "registers/untCadastroEmpresas.h"
 #include "registers/untCadastroGrupoUsuarios.h"
+#include "registers/untCadastroPessoas.h"
 #include "registers/untCadastroProdutos.h"
 #include "registers/untCadastroServicos.h"
 #include "registers/untCadastroTarifas.h"
@@ -41,4 +42,5 @@ void registerRegisterWindows(WindowFactories& factories)
     add<TfrmCadastroProdutos>(factories);
     add<TfrmCadastroServicos>(factories);
     add<TfrmCadastroTarifas>(factories);
+    add<TfrmCadastroPessoas>(factories);
 }

@@ -270,6 +270,23 @@ private Q_SLOTS:
                  mostrados);
     }
 
+    // Aberta pelo nome da classe ("Ver Contas" do cadastro de pessoas), a
+    // janela recebe a pessoa pela propriedade e passa a mostrar só ela.
+    void pessoaPelaPropriedade()
+    {
+        const int bruno = int(f.db().insertReturning(
+            u"INSERT INTO PESSOA (ID_PESSOA, NOME, ATIVO) VALUES (0, 'Bruno', 0) RETURNING ID_PESSOA"_s));
+        TfrmControleContaReceber w(f.ctx());
+        w.show();
+        QVERIFY(w.cmbbxPessoa->isEnabled());
+        QCOMPARE(w.cmbbxPessoa->findText(u"Bruno"_s), -1);   // inativo fora da lista livre
+        w.setProperty("vIDPessoa", QString::number(bruno));
+        QCOMPARE(w.vIDPessoa, QString::number(bruno));
+        QVERIFY(!w.cmbbxPessoa->isEnabled());
+        QCOMPARE(w.cmbbxPessoa->currentText(), u"Bruno"_s);
+        f.db().exec(u"DELETE FROM PESSOA WHERE ID_PESSOA = :P"_s, {{u"P"_s, bruno}});
+    }
+
     void baixarGravaPagamento()
     {
         abreCaixa();

@@ -1,0 +1,411 @@
+#include "registers/untCadastroPessoas.h"
+
+#include "common/Clock.h"
+#include "core/AppContext.h"
+#include "core/SearchPresets.h"
+#include "core/SlotGuard.h"
+#include "core/WindowOpener.h"
+#include "platform/widgets/Dialogs.h"
+#include "registers/RegisterFields.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kCrachaDuplicado = u"Crachá já cadastrado para outra pessoa! Tecle <ENTER>."_s;
+const QString kCPF = u"Informe o CPF corretamente."_s;
+const QString kRG = u"Informe o RG corretamente."_s;
+const QString kDataInvalida = u"Informe a data corretamente."_s;
+constexpr int kModuloContas = 13;
+
+}  // namespace
+
+const reg::RegisterSpec& TfrmCadastroPessoas::registerSpec()
+{
+    static const reg::RegisterSpec spec{
+        .className = u"TfrmCadastroPessoas"_s,
+        .caption = u"Cadastro de Pessoas"_s,
+        .pageCaption = u"Dados Pessoais "_s,
+        .module = 1,
+        .size = {840, 590},
+        .table = u"PESSOA"_s,
+        .key = u"ID_PESSOA"_s,
+        .order = u"NOME"_s,
+        .audit = true,
+        .navigation = false,
+        .search = reg::SearchMode::ReloadOne,
+        .searchPreset = &SearchPresets::pessoasCadastro,
+        .fields = {
+            {.name = u"edtNome"_s, .label = u"Nome *"_s, .column = u"NOME"_s,
+             .kind = reg::Text{.maxLen = 100, .upper = true}, .required = u"Informe o nome corretamente."_s},
+            {.name = u"edtCracha1"_s, .label = u"Crachá *"_s, .column = u"CRACHA"_s,
+             .kind = reg::Text{.maxLen = 20, .digitsOnly = true}, .required = u"Informe o crachá corretamente."_s,
+             .width = 200},
+            {.name = u"cmbbxAtivo"_s, .column = u"ATIVO"_s,
+             .kind = reg::IndexCombo{.items = {u"Bloqueado"_s, u"Ativo"_s, u"Livre"_s, u"Desligado"_s}, .cleared = 1},
+             .sameRow = true, .width = 150},
+            {.name = u"cmbbxClassificacao"_s, .label = u"Classificação"_s, .column = u"ID_CLASSIFICACAO"_s,
+             .kind = reg::Lookup{.table = u"CLASSIFICACAO_PESSOA"_s, .key = u"ID"_s, .display = u"DESCRICAO"_s,
+                                 .order = u"DESCRICAO"_s},
+             .sameRow = true, .width = 250},
+            {.name = u"edtObs"_s, .label = u"Observações"_s, .column = u"OBS_PESSOA"_s,
+             .kind = reg::Text{.maxLen = 1000}},
+            {.name = u"edtCPF"_s, .label = u"CPF"_s, .column = u"CPF"_s,
+             .kind = reg::Text{.maxLen = 20, .digitsOnly = true}, .group = u"Documentos"_s, .width = 200},
+            {.name = u"edtRG"_s, .label = u"RG"_s, .column = u"RG"_s, .kind = reg::Text{.maxLen = 20},
+             .group = u"Documentos"_s, .sameRow = true, .width = 200},
+            {.name = u"edtSSP"_s, .label = u"SSP"_s, .column = u"SSP_RG"_s, .kind = reg::Text{.maxLen = 20},
+             .group = u"Documentos"_s, .sameRow = true, .width = 150},
+            {.name = u"edtEndereco"_s, .label = u"Rua"_s, .column = u"ENDERECO"_s,
+             .kind = reg::Text{.maxLen = 100, .upper = true}, .group = u"Endereço"_s},
+            {.name = u"edtNumero"_s, .label = u"Nº"_s, .column = u"NUMERO"_s, .kind = reg::Text{.maxLen = 20},
+             .group = u"Endereço"_s, .sameRow = true, .width = 100},
+            {.name = u"edtComplemento"_s, .label = u"Complemento"_s, .column = u"COMPLEMENTO"_s,
+             .kind = reg::Text{.maxLen = 20}, .group = u"Endereço"_s, .sameRow = true, .width = 150},
+            {.name = u"edtBairro"_s, .label = u"Bairro"_s, .column = u"BAIRRO"_s,
+             .kind = reg::Text{.maxLen = 50, .upper = true}, .group = u"Endereço"_s},
+            {.name = u"edtCep"_s, .label = u"CEP"_s, .column = u"CEP"_s, .kind = reg::Text{.maxLen = 9},
+             .group = u"Endereço"_s, .sameRow = true, .width = 100},
+            {.name = u"edtCidade"_s, .label = u"Cidade"_s, .column = u"CIDADE"_s,
+             .kind = reg::Text{.maxLen = 50, .upper = true}, .group = u"Endereço"_s, .sameRow = true},
+            // Só para ver: grava de volta o que mostra.
+            {.name = u"edtUF"_s, .label = u"UF"_s, .column = u"UF"_s, .kind = reg::Text{.maxLen = 2},
+             .readOnly = true, .tabStop = false, .group = u"Endereço"_s, .sameRow = true, .width = 50},
+            {.name = u"edtEmail"_s, .label = u"E-Mail"_s, .column = u"EMAIL"_s, .kind = reg::Text{.maxLen = 100},
+             .group = u"Outras Informações"_s},
+            {.name = u"edtTelefone"_s, .label = u"Telefone"_s, .column = u"TELEFONE"_s,
+             .kind = reg::Text{.maxLen = 50}, .group = u"Outras Informações"_s, .sameRow = true, .width = 180},
+            {.name = u"edtCelular"_s, .label = u"Celular"_s, .column = u"CELULAR"_s, .kind = reg::Text{.maxLen = 50},
+             .group = u"Outras Informações"_s, .sameRow = true, .width = 180},
+            regfields::incluidoPor(),
+            regfields::alteradoPor(),
+        },
+        .stamps = {{.column = u"DT_CADASTRO"_s, .write = reg::Write::InsertOnly}},
+    };
+    return spec;
+}
+
+TfrmCadastroPessoas::TfrmCadastroPessoas(AppContext& ctx, int modulo, QWidget* parent)
+    : RegisterWindow(ctx, registerSpec(), modulo, parent),
+      edtNome(qobject_cast<QLineEdit*>(editor(u"edtNome"))),
+      edtCracha1(qobject_cast<QLineEdit*>(editor(u"edtCracha1"))),
+      edtCPF(qobject_cast<QLineEdit*>(editor(u"edtCPF"))),
+      edtRG(qobject_cast<QLineEdit*>(editor(u"edtRG")))
+{
+    auto* foot = new QLabel(u"* Campos obrigatórios"_s, page());
+    foot->setObjectName(u"lblCamposObrigatorios"_s);
+    auto* opcoes = new QLabel(u"Outras Opções"_s, page());
+    opcoes->setObjectName(u"lblOutrasOpcoes"_s);
+    btbtnContas = new QPushButton(u"Ver Contas"_s, page());
+    btbtnContas->setObjectName(u"btbtnContas"_s);
+    btbtnContas->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addWidget(opcoes);
+    row->addWidget(btbtnContas);
+    row->addStretch(1);
+    auto* pageLayout = qobject_cast<QBoxLayout*>(page()->layout());
+    pageLayout->insertLayout(pageLayout->count() - 1, row);   // antes do espaço do fim
+    pageLayout->addWidget(foot);
+    auto dateBox = [this](const QString& name, const QString& caption, QHBoxLayout* line, QWidget* owner = nullptr) {
+        if (!owner)
+            owner = page();
+        auto* col = new QVBoxLayout;
+        auto* l = new QLabel(caption, owner);
+        l->setObjectName(u"lbl"_s + name.mid(6));   // "dtedtValidadeFim" -> "lblValidadeFim"
+        auto* e = new QLineEdit(owner);
+        e->setObjectName(name);
+        e->setFixedWidth(160);
+        col->addWidget(l);
+        col->addWidget(e);
+        line->addLayout(col);
+        return e;
+    };
+    auto* datas = new QHBoxLayout;
+    dtedtDataCadastro = dateBox(u"dtedtDataCadastro"_s, u"Data Cadastro"_s, datas);
+    dtedtDataCadastro->setReadOnly(true);
+    dtedtDataCadastro->setFocusPolicy(Qt::NoFocus);
+    dtedtValidadeInicio = dateBox(u"dtedtValidadeInicio"_s, u"Validade Início"_s, datas);
+    dtedtValidadeFim = dateBox(u"dtedtValidadeFim"_s, u"Validade Fim"_s, datas);
+    datas->addStretch(1);
+    pageLayout->insertLayout(pageLayout->count() - 2, datas);
+
+    // Segunda página: documentos, endereço e outras informações.
+    m_documentos = new QWidget(pageControl());
+    m_documentos->setObjectName(u"tbshtDocumentos"_s);
+    auto* docLayout = new QVBoxLayout(m_documentos);
+    for (const QString& grupo : {u"grpbxDocumentos"_s, u"grpbxEndereco"_s, u"grpbxOutrasInformacoes"_s})
+        if (auto* box = page()->findChild<QGroupBox*>(grupo)) {
+            docLayout->addWidget(box);
+            if (grupo == u"grpbxDocumentos"_s) {
+                box->setTitle(QString());
+                auto* exp = new QHBoxLayout;
+                dtedtDataExpedicao = dateBox(u"dtedtDataExpedicao"_s, u"Data Expedição"_s, exp, m_documentos);
+                exp->addStretch(1);
+                docLayout->addLayout(exp);
+            }
+        }
+    if (!dtedtDataExpedicao) {
+        auto* exp = new QHBoxLayout;
+        dtedtDataExpedicao = dateBox(u"dtedtDataExpedicao"_s, u"Data Expedição"_s, exp, m_documentos);
+        docLayout->addLayout(exp);
+    }
+    docLayout->addStretch(1);
+    pageControl()->addTab(m_documentos, u"Documentos"_s);
+    QWidget::setTabOrder(editor(u"edtAlteradoPor"), dtedtValidadeInicio);
+    QWidget::setTabOrder(dtedtValidadeInicio, dtedtValidadeFim);
+    QWidget::setTabOrder(dtedtValidadeFim, dtedtDataExpedicao);
+    QWidget::setTabOrder(dtedtDataExpedicao, btbtnContas);
+    connect(btbtnContas, &QPushButton::clicked, this, &TfrmCadastroPessoas::btbtnContasClick);
+
+    addLeaveCheck(edtCracha1, [this] { return edtCracha1Exit(); });
+}
+
+TfrmCadastroPessoas::~TfrmCadastroPessoas() = default;
+
+std::optional<QString> TfrmCadastroPessoas::NormalizaCracha(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    qsizetype i = 0;
+    while (i < t.size() - 1 && t.at(i) == u'0')
+        ++i;
+    return t.mid(i);
+}
+
+bool TfrmCadastroPessoas::exigeRG(const QVariant& v)
+{
+    bool ok = false;
+    const int n = v.isNull() ? 0 : v.toInt(&ok);
+    return ok && (n == 1 || n == 3);
+}
+
+bool TfrmCadastroPessoas::exigeCPF(const QVariant& v)
+{
+    bool ok = false;
+    const int n = v.isNull() ? 0 : v.toInt(&ok);
+    return ok && (n == 2 || n == 3);
+}
+
+QLabel* TfrmCadastroPessoas::labelOf(QStringView editorName) const
+{
+    for (const auto& e : editors())
+        if (e->field().name == editorName)
+            return e->label();
+    return nullptr;
+}
+
+void TfrmCadastroPessoas::leValidacaoDoc()
+{
+    QVariant v;
+    if (const std::optional<db::Row> r =
+            ctx().db().selectOne(u"SELECT VALIDACAO_DOC FROM CONFIGURACAO WHERE ID_REGISTRO = 1"_s))
+        v = r->value(u"VALIDACAO_DOC");
+    m_rgObrigatorio = exigeRG(v);
+    m_cpfObrigatorio = exigeCPF(v);
+    if (QLabel* l = labelOf(u"edtRG"))
+        l->setText(m_rgObrigatorio ? u"RG *"_s : u"RG"_s);
+    if (QLabel* l = labelOf(u"edtCPF"))
+        l->setText(m_cpfObrigatorio ? u"CPF *"_s : u"CPF"_s);
+    m_docLido = true;
+}
+
+void TfrmCadastroPessoas::showEvent(QShowEvent* event)
+{
+    if (!m_docLido)
+        leValidacaoDoc();
+    RegisterWindow::showEvent(event);
+}
+
+bool TfrmCadastroPessoas::edtCracha1Exit()
+{
+    const QString texto = edtCracha1->text();
+    if (texto.trimmed().isEmpty())
+        return true;
+    const std::optional<QString> cracha = NormalizaCracha(texto);
+    if (!cracha) {
+        ctx().dialogs().error(u"'%1' não é um número válido."_s.arg(texto));
+        edtCracha1->setFocus();
+        return false;
+    }
+    if (*cracha != texto)
+        edtCracha1->setText(*cracha);
+    QString sql = u"SELECT FIRST 1 ID_PESSOA FROM PESSOA WHERE CRACHA = :CRACHA"_s;
+    db::Binds binds{{u"CRACHA"_s, *cracha}};
+    if (key()) {
+        sql += u" AND ID_PESSOA <> :ID"_s;
+        binds.push_back({u"ID"_s, *key()});
+    }
+    if (!ctx().db().select(sql, binds).empty()) {
+        ctx().dialogs().info(kCrachaDuplicado);
+        edtCracha1->clear();
+        edtCracha1->setFocus();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QVariant> TfrmCadastroPessoas::LeData(const QString& texto, bool comHora)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return comHora ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(QMetaType::fromType<QDate>());
+    if (comHora) {
+        QDateTime dt = QDateTime::fromString(t, u"dd/MM/yyyy HH:mm:ss"_s);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, u"dd/MM/yyyy HH:mm"_s);
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        }
+        if (!dt.isValid())
+            return std::nullopt;
+        return QVariant(dt);
+    }
+    const QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
+    if (!d.isValid())
+        return std::nullopt;
+    return QVariant(d);
+}
+
+void TfrmCadastroPessoas::loadExtras(const db::Row& row)
+{
+    auto dataHora = [&](QStringView col) {
+        const QVariant v = row.value(col);
+        return v.isNull() ? QString() : v.toDateTime().toString(u"dd/MM/yyyy HH:mm:ss"_s);
+    };
+    dtedtDataCadastro->setText(dataHora(u"DT_CADASTRO"));
+    dtedtValidadeInicio->setText(dataHora(u"VALIDADE_DATA_INI"));
+    dtedtValidadeFim->setText(dataHora(u"VALIDADE_DATA_FIM"));
+    const QVariant exp = row.value(u"DT_EXPEDICAO_RG");
+    dtedtDataExpedicao->setText(exp.isNull() ? QString() : exp.toDate().toString(u"dd/MM/yyyy"_s));
+
+    memVeiculo.clear();
+    memServico.clear();
+    if (!key())
+        return;
+    const db::Binds id{{u"ID"_s, *key()}};
+    for (const db::Row& r : ctx().db().select(
+             u"SELECT PESSOA_VEICULO.VEICULO_ID, VEICULO.PLACA, VEICULO.MARCA, VEICULO.MODELO"
+             " FROM PESSOA_VEICULO LEFT JOIN VEICULO ON VEICULO.ID = PESSOA_VEICULO.VEICULO_ID"
+             " WHERE PESSOA_VEICULO.PESSOA_ID = :ID ORDER BY VEICULO.PLACA"_s,
+             id))
+        memVeiculo.push_back({r.toInt64(u"VEICULO_ID"), r.text(u"PLACA"), r.text(u"MARCA"), r.text(u"MODELO")});
+    for (const db::Row& r : ctx().db().select(
+             u"SELECT PESSOA_SERVICO.*, SERVICO.DESCRICAO AS DESCRICAO_SERVICO"
+             " FROM PESSOA_SERVICO LEFT JOIN SERVICO ON SERVICO.ID = PESSOA_SERVICO.SERVICO_ID"
+             " WHERE PESSOA_SERVICO.PESSOA_ID = :ID ORDER BY SERVICO.DESCRICAO"_s,
+             id)) {
+        PessoaServico s;
+        s.servicoId = r.toInt64(u"SERVICO_ID");
+        s.dataInicio = r.value(u"DATA_INICIO").toDate();
+        s.usarValoresEspeciais = r.toInt(u"USA_VALORES_ESPECIAIS");
+        s.valor = r.value(u"VALOR").toDouble();
+        s.bloquearAcesso = r.toInt(u"BLOQUEAR_ACESSO");
+        if (!r.isNull(u"BLOQUEAR_TOLERANCIA"))
+            s.bloquearTolerancia = r.toInt(u"BLOQUEAR_TOLERANCIA");
+        s.diaVencimento = r.toInt(u"DIA_VENCIMENTO");
+        s.descricao = r.text(u"DESCRICAO_SERVICO");
+        s.intervaloInicio = r.value(u"INTERVALO_INICIO").toTime();
+        s.intervaloFim = r.value(u"INTERVALO_FIM").toTime();
+        memServico.push_back(s);
+    }
+}
+
+void TfrmCadastroPessoas::clearExtras()
+{
+    pageControl()->setCurrentIndex(0);
+    dtedtDataCadastro->setText(ctx().clock().now().date().toString(u"dd/MM/yyyy"_s));
+    dtedtValidadeInicio->clear();
+    dtedtValidadeFim->clear();
+    dtedtDataExpedicao->clear();
+    memVeiculo.clear();
+    memServico.clear();
+}
+
+// Depois do nome e do crachá: os documentos que a configuração exige.
+bool TfrmCadastroPessoas::prepareSave()
+{
+    if (m_cpfObrigatorio && edtCPF->text().isEmpty()) {
+        pageControl()->setCurrentWidget(m_documentos);
+        ctx().dialogs().info(kCPF);
+        edtCPF->setFocus();
+        return false;
+    }
+    if (m_rgObrigatorio && edtRG->text().isEmpty()) {
+        pageControl()->setCurrentWidget(m_documentos);
+        ctx().dialogs().info(kRG);
+        edtRG->setFocus();
+        return false;
+    }
+    for (auto [edit, alvo, comHora] : {std::tuple{dtedtValidadeInicio, &m_validadeIni, true},
+                                       std::tuple{dtedtValidadeFim, &m_validadeFim, true},
+                                       std::tuple{dtedtDataExpedicao, &m_expedicao, false}}) {
+        const std::optional<QVariant> v = LeData(edit->text(), comHora);
+        if (!v) {
+            pageControl()->setCurrentWidget(edit == dtedtDataExpedicao ? m_documentos : page());
+            ctx().dialogs().info(kDataInvalida);
+            edit->setFocus();
+            return false;
+        }
+        *alvo = *v;
+    }
+    return true;
+}
+
+void TfrmCadastroPessoas::writeChildren(db::Transaction& tx, qint64 key, bool)
+{
+    tx.exec(u"UPDATE PESSOA SET DT_EXPEDICAO_RG = :EXP, VALIDADE_DATA_INI = :INI, VALIDADE_DATA_FIM = :FIM"
+            " WHERE ID_PESSOA = :ID"_s,
+            {{u"EXP"_s, m_expedicao}, {u"INI"_s, m_validadeIni}, {u"FIM"_s, m_validadeFim}, {u"ID"_s, key}});
+
+    std::vector<db::Binds> veiculos;
+    veiculos.reserve(memVeiculo.size());
+    for (const PessoaVeiculo& v : memVeiculo)
+        veiculos.push_back({{u"VEICULO_ID"_s, v.idVeiculo}});
+    reg::replaceChildren(tx, u"PESSOA_VEICULO"_s, u"PESSOA_ID"_s, key, veiculos);
+
+    auto hora = [](const QTime& t) { return t.isValid() ? QVariant(t.toString(u"HH:mm:ss"_s)) : QVariant(); };
+    std::vector<db::Binds> servicos;
+    servicos.reserve(memServico.size());
+    for (const PessoaServico& s : memServico)
+        servicos.push_back({{u"SERVICO_ID"_s, s.servicoId},
+                            {u"DATA_INICIO"_s, s.dataInicio},
+                            {u"USA_VALORES_ESPECIAIS"_s, s.usarValoresEspeciais},
+                            {u"VALOR"_s, s.valor},
+                            {u"BLOQUEAR_ACESSO"_s, s.bloquearAcesso},
+                            {u"BLOQUEAR_TOLERANCIA"_s, s.bloquearTolerancia.value_or(0)},
+                            {u"DIA_VENCIMENTO"_s, s.diaVencimento},
+                            {u"INTERVALO_INICIO"_s, hora(s.intervaloInicio)},
+                            {u"INTERVALO_FIM"_s, hora(s.intervaloFim)}});
+    reg::replaceChildren(tx, u"PESSOA_SERVICO"_s, u"PESSOA_ID"_s, key, servicos);
+}
+
+// As contas da pessoa mostrada, na janela de contas a receber (módulo próprio).
+void TfrmCadastroPessoas::btbtnContasClick()
+{
+    if (!key())
+        return;
+    guardSlot(ctx().dialogs(), [this] {
+        WindowOpener* windows = ctx().windows();
+        if (!windows)
+            return;
+        if (QWidget* w = windows->CriarJanela(u"TfrmControleContaReceber"_s, kModuloContas))
+            w->setProperty("vIDPessoa", QString::number(*key()));
+    });
+}
