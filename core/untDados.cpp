@@ -3,6 +3,7 @@
 #include "common/ConversionError.h"
 #include "common/DataIni.h"
 #include "core/untConfiguracaoBD.h"
+#include "platform/db/DataIniConnection.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QCoreApplication>
@@ -57,17 +58,7 @@ QString TDados::Decrypt(const QString& S)
 void TDados::Conectar()
 {
     m_db.close();
-    const DataIniConnection ini = readDataIni(dataIniPath());
-    // Sem servidor o arquivo seria aberto embutido, sem conferir a senha, e o
-    // servidor perderia o acesso a ele: em produção isso é recusado.
-    if (ini.server.trimmed().isEmpty() || ini.database.trimmed().isEmpty() || ini.user.isEmpty())
-        throw db::Error(db::ErrorKind::Connection, u"Data.ini sem servidor, banco ou usuário."_s);
-    db::ConnectionParams p;
-    p.host = ini.server.trimmed();
-    p.database = ini.database + u"/BDDADOS.FDB"_s;
-    p.user = ini.user;
-    p.password = ini.password;
-    m_db.open(p);
+    m_db.open(db::connectionFromDataIni(dataIniPath()));
     Q_EMIT conexaoAlterada();
 }
 

@@ -40,18 +40,6 @@ std::optional<int> optInt(const db::Row& r, QStringView column)
 
 } // namespace
 
-Money calculaMultaJuros(Money valor, int dias, bool cobrar, Money multa, Money juros)
-{
-    if (dias <= 0 || !cobrar)
-        return Money();
-    Money total;
-    if (multa > Money())
-        total += valor.mulPercent(multa);
-    if (juros > Money())
-        total += valor.mulPercent(juros * dias);
-    return total.roundedToCents();
-}
-
 // --- lista de contas ---
 
 ContaReceberModel::ContaReceberModel(QObject* parent)

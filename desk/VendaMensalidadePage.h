@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MultaJuros.h"
 #include "common/Money.h"
 #include "desk/CopiedRowsModel.h"
 
@@ -49,13 +50,6 @@ public:
 protected:
     QVariant cell(const ContaReceberRow& r, int rowNumber, int column, int role) const override;
 };
-
-// Multa e juros de uma conta vencida, já arredondados a centavos.
-//  - dias <= 0 (paga até o vencimento) ou serviço sem cobrança: 0;
-//  - multa: `multa` % do valor, uma vez;
-//  - juros: `juros` % ao dia × dias, sobre o valor (juros simples).
-// Percentuais com quatro casas (CONFIGURACAO.MULTA e JUROS).
-Money calculaMultaJuros(Money valor, int dias, bool cobrar, Money multa, Money juros);
 
 // Página "Pagamento Mensalidade" do guichê (tbshtPagmensalidade): escolhe o
 // mensalista pelo crachá ou pelo nome, lista as contas em aberto e baixa uma

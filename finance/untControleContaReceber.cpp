@@ -7,7 +7,7 @@
 #include "core/AppContext.h"
 #include "core/SlotGuard.h"
 #include "core/untDados.h"
-#include "finance/ContaReceberJuros.h"
+#include "core/MultaJuros.h"
 #include "finance/DataEdit.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
@@ -543,7 +543,7 @@ Money TfrmControleContaReceber::CalculaJuros(Money pValor, int pDias, int pServi
     const std::optional<db::Row> config = m_ctx.db().selectOne(u"SELECT MULTA, JUROS FROM CONFIGURACAO"_s);
     if (!config)
         return Money();
-    return contaReceberMultaJuros(pValor, pDias, true, Money::fromDb(config->value(u"MULTA"), 4),
+    return calculaMultaJuros(pValor, pDias, true, Money::fromDb(config->value(u"MULTA"), 4),
                                   Money::fromDb(config->value(u"JUROS"), 4));
 }
 

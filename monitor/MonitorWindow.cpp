@@ -1,5 +1,7 @@
 #include "monitor/MonitorWindow.h"
 
+#include "platform/db/DataIniConnection.h"
+
 #include "common/Clock.h"
 #include "common/ConversionError.h"
 #include "common/DataIni.h"
@@ -170,16 +172,7 @@ void MonitorWindow::FormCreate()
 void MonitorWindow::conectaBanco()
 {
     m_db.close();
-    const DataIniConnection ini = readDataIni(m_settings.programDir + u"/Data.ini"_s);
-    // Sem servidor o arquivo seria aberto embutido, sem conferir a senha.
-    if (ini.server.trimmed().isEmpty() || ini.database.trimmed().isEmpty() || ini.user.isEmpty())
-        throw db::Error(db::ErrorKind::Connection, u"Data.ini sem servidor, banco ou usuário."_s);
-    db::ConnectionParams p;
-    p.host = ini.server.trimmed();
-    p.database = ini.database + u"/BDDADOS.FDB"_s;
-    p.user = ini.user;
-    p.password = ini.password;
-    m_db.open(p);
+    m_db.open(db::connectionFromDataIni(m_settings.programDir + u"/Data.ini"_s));
     m_db.select(u"SELECT ID_EQUIPAMENTO FROM EQUIPAMENTO WHERE ATIVO = '1' ORDER BY NOME_EQUIPAMENTO"_s);
 }
 

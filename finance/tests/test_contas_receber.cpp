@@ -1,7 +1,7 @@
 // Contas a receber: o gerador do mês, a baixa com multa e juros, o estorno,
 // as guardas contra a lista velha e o estoque das contas de produto.
 #include "core/tests/CoreFixture.h"
-#include "finance/ContaReceberJuros.h"
+#include "core/MultaJuros.h"
 #include "finance/DataEdit.h"
 #include "finance/untControleContaReceber.h"
 #include "finance/untGerarContaReceber.h"
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QFETCH(int, dias);
         QFETCH(bool, cobrar);
         QFETCH(qint64, esperado);
-        QCOMPARE(contaReceberMultaJuros(Money::fromCents(centavos), dias, cobrar, Money::fromCents(200),
+        QCOMPARE(calculaMultaJuros(Money::fromCents(centavos), dias, cobrar, Money::fromCents(200),
                                         Money::fromRaw(330)),
                  Money::fromCents(esperado));
     }

@@ -1,6 +1,6 @@
-#include "finance/ContaReceberJuros.h"
+#include "core/MultaJuros.h"
 
-Money contaReceberMultaJuros(Money valor, int dias, bool cobrar, Money multa, Money juros)
+Money calculaMultaJuros(Money valor, int dias, bool cobrar, Money multa, Money juros)
 {
     if (dias <= 0 || !cobrar)
         return Money();
