@@ -6,7 +6,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase
-  qt6-multimedia-dev libqt6serialport6-dev
+  qt6-multimedia-dev qt6-serialport-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libxlsxwriter-dev libquazip1-qt6-dev zlib1g-dev
+  poppler-utils fonts-liberation
   libgl-dev libxkbcommon-dev
   firebird3.0-server firebird3.0-utils firebird-dev
   libssl-dev
