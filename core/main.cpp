@@ -1,5 +1,6 @@
 // Programa principal: módulo de dados (conexão pelo Data.ini), janela
 // principal com o login e o laço de mensagens.
+#include "platform/widgets/AppLanguage.h"
 #include "common/Clock.h"
 #include "core/AppContext.h"
 #include "core/CoreWindows.h"
@@ -19,6 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    applyAppLanguageAndStyle(app);
     QApplication::setApplicationName(u"QuilvexTavolim"_s);
 
     QtDialogs dialogs;

@@ -1,6 +1,7 @@
 // Monitor das catracas: uma instância por máquina, conexão pelo Data.ini da
 // pasta do programa, reconexão aos equipamentos a cada 7 s, liberações
 // manuais 3 s depois de cada passada.
+#include "platform/widgets/AppLanguage.h"
 #include "common/Clock.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/SingleInstance.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    applyAppLanguageAndStyle(app);
     // A trava guarda o nome do programa, que deve ser o do executável: é com
     // ele que outra instância confere se o dono da trava ainda roda.
     SingleInstance instance(QDir::tempPath());

@@ -8,7 +8,8 @@ export BUILD_DIR
 
 bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/setup-server.sh"
-bash "$ROOT/scripts/build.sh"
+# Só os programas e a ferramenta do banco: os testes são do comando de testes.
+bash "$ROOT/scripts/build.sh" QuilvexTavolim Monitor Backup dbtool
 bash "$ROOT/scripts/demo-db.sh"
 
 PROGRAM="$BUILD_DIR/core/QuilvexTavolim"
