@@ -24,6 +24,11 @@ else
   printf '%s\n' "$pass" | "$BUILD_DIR/schema/dbtool" create --credentials "$CRED_FILE" \
       --folder "$DEMO_DIR" --admin-name Administrador --admin-password-file -
   echo "demo-db: banco criado em $DEMO_DIR/BDDADOS.FDB"
+  # Só o banco de demonstração recebe um estacionamento de exemplo.
+  ISC_USER="$(sed -n 's/^usuario=//p' "$CRED_FILE" | head -1)" \
+  ISC_PASSWORD="$(sed -n 's/^senha=//p' "$CRED_FILE" | head -1)" \
+    isql-fb -q -b -ch UTF8 -i "$ROOT/scripts/demo/demo-data.sql" "localhost:$DEMO_DIR/BDDADOS.FDB"
+  echo "demo-db: dados de exemplo carregados (tarifa, pessoas, equipamentos, três dias de movimento)."
   echo "demo-db: login de demonstração: Administrador / $pass   (guardado em $ADMIN_FILE)"
 fi
 
