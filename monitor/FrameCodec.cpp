@@ -40,7 +40,16 @@ QString FrameDecoder::takePayload()
 
 bool FrameDecoder::awaitingQuietEnd() const
 {
-    return !m_buffer.isEmpty() && m_buffer.endsWith(ETX);
+    if (m_buffer.isEmpty() || !m_buffer.endsWith(ETX))
+        return false;
+    // Falta exatamente o ETX do tamanho anunciado: o 0x03 do fim é a
+    // verificação (texto não leva 0x03), e o quadro ainda está chegando.
+    if (m_buffer.size() >= HeaderSize && m_buffer.at(0) == STX) {
+        const qsizetype length = uchar(m_buffer.at(1)) | (uchar(m_buffer.at(2)) << 8);
+        if (m_buffer.size() == HeaderSize + length + 1)
+            return false;
+    }
+    return true;
 }
 
 void FrameDecoder::flush()
@@ -53,59 +62,83 @@ void FrameDecoder::reset()
 {
     m_buffer.clear();
     m_ready.clear();
+    m_scan = 0;
 }
 
 void FrameDecoder::parse()
 {
     for (;;) {
-        const qsizetype stx = m_buffer.indexOf(STX);
-        if (stx < 0) {
-            m_skipped += m_buffer.size();
-            m_buffer.clear();
+        if (m_buffer.isEmpty()) {
+            m_scan = 0;
             return;
         }
-        if (stx > 0) {
-            m_skipped += stx;
-            m_buffer.remove(0, stx);
+        if (m_buffer.at(0) != STX) {
+            const qsizetype stx = m_buffer.indexOf(STX);
+            const qsizetype drop = stx < 0 ? m_buffer.size() : stx;
+            m_skipped += drop;
+            m_buffer.remove(0, drop);
+            m_scan = 0;
+            continue;
         }
         const qsizetype size = m_buffer.size();
         if (size < HeaderSize)
             return;
         const qsizetype length = uchar(m_buffer.at(1)) | (uchar(m_buffer.at(2)) << 8);
         const qsizetype etxPos = HeaderSize + length + 1;
+        // m_scan: até onde este quadro já foi procurado por um par ETX+STX; cada
+        // leitura só olha os bytes novos.
+        m_scan = qMax(m_scan, HeaderSize + 1);
+        qsizetype end = -1;
         // Um ETX seguido de STX dentro do quadro anunciado: são dois quadros, e
         // o tamanho deste está errado (texto não leva esses controles).
-        qsizetype end = -1;
-        for (qsizetype p = HeaderSize + 1; p < qMin(size - 1, etxPos); ++p) {
+        const qsizetype inside = qMin(size - 1, etxPos);
+        for (qsizetype p = m_scan; p < inside; ++p) {
             if (m_buffer.at(p) == ETX && m_buffer.at(p + 1) == STX) {
                 end = p;
                 break;
             }
         }
+        if (end < 0)
+            m_scan = qMax(m_scan, inside);
         if (end < 0 && size > etxPos && m_buffer.at(etxPos) == ETX) {
             const QByteArrayView payload = QByteArrayView(m_buffer).sliced(HeaderSize, length);
             if (frameChecksum(m_buffer.at(1), m_buffer.at(2), payload) != m_buffer.at(etxPos - 1))
                 ++m_checksumErrors;
             m_ready.append(QString::fromLatin1(payload));
             m_buffer.remove(0, etxPos + 1);
+            m_scan = 0;
             continue;
         }
         // Os bytes já passam do fim anunciado e ali não há ETX: o quadro vai até
         // o ETX que fecha o que chegou ou que vem antes de outro STX.
         if (end < 0 && size > etxPos) {
-            for (qsizetype p = HeaderSize + 1; p < size; ++p) {
-                if (m_buffer.at(p) == ETX && (p == size - 1 || m_buffer.at(p + 1) == STX)) {
+            for (qsizetype p = m_scan; p < size - 1; ++p) {
+                if (m_buffer.at(p) == ETX && m_buffer.at(p + 1) == STX) {
                     end = p;
                     break;
                 }
             }
+            if (end < 0) {
+                m_scan = qMax(m_scan, size - 1);
+                if (m_buffer.at(size - 1) == ETX)
+                    end = size - 1;
+            }
         }
-        if (end < 0)
+        if (end < 0) {
+            // Nenhum quadro passa de 65535 + 5 bytes: o que já passou disso não
+            // fecha mais; este STX é descartado e a busca segue do próximo.
+            if (size > MaxFrameSize) {
+                ++m_skipped;
+                m_buffer.remove(0, 1);
+                m_scan = 0;
+                continue;
+            }
             return;   // incompleto: espera o resto
+        }
         takeFallback(end);
+        m_scan = 0;
     }
 }
-
 void FrameDecoder::takeFallback(qsizetype etxPos)
 {
     // A regra de uma leitura: com 6 bytes ou mais, o texto fica entre os três

@@ -16,6 +16,7 @@ inline constexpr char STX = 0x02;
 inline constexpr char ETX = 0x03;
 inline constexpr int HeaderSize = 3;    // STX + tamanho
 inline constexpr int TrailerSize = 2;   // verificação + ETX
+inline constexpr qsizetype MaxFrameSize = 65535 + HeaderSize + TrailerSize;
 }  // namespace frame
 
 using TByteArray = QByteArray;
@@ -45,7 +46,11 @@ char frameChecksum(char lengthLow, char lengthHigh, QByteArrayView payload);
 //    esse quadro; contado em fallbacks);
 //  - um resto que termina em ETX mas é mais curto do que o tamanho anuncia
 //    fica esperando; quem lê chama flush() depois de um tempo sem bytes
-//    novos, e a mesma regra antiga se aplica a esse resto.
+//    novos, e a mesma regra antiga se aplica a esse resto — menos quando só
+//    falta o ETX final (o 0x03 é a verificação: o quadro ainda está chegando);
+//  - o que guarda nunca passa de um quadro máximo (65535 + 5 bytes): um STX
+//    cujo quadro não fechou nesse tamanho é descartado; cada leitura custa o
+//    que trouxe de novo, não o que já estava guardado.
 class FrameDecoder {
 public:
     void feed(QByteArrayView bytes);
@@ -70,4 +75,5 @@ private:
     int m_checksumErrors = 0;
     int m_fallbacks = 0;
     qsizetype m_skipped = 0;
+    qsizetype m_scan = 0;   // até onde o quadro do início já foi procurado
 };

@@ -134,6 +134,39 @@ private Q_SLOTS:
         QCOMPARE(d.fallbacks(), fallbacks);
     }
 
+    // A verificação de "bc" é 0x03: o silêncio antes do ETX final não corta o
+    // quadro (o último caractere não se perde), e o ETX que chega depois o fecha.
+    void silencioAntesDoEtxNaoCorta()
+    {
+        FrameDecoder d;
+        d.feed(hex("02 02 00 62 63 03"));
+        QVERIFY(!d.awaitingQuietEnd());
+        d.flush();
+        QVERIFY(!d.hasPayload());
+        d.feed(hex("03"));
+        QCOMPARE(d.takePayload(), u"bc"_s);
+        QCOMPARE(d.fallbacks(), 0);
+    }
+
+    // Um STX com tamanho grande e nenhum fim: o guardado não passa de um
+    // quadro máximo, e o quadro bom que vem depois sai inteiro.
+    void restoSemFimTemLimite()
+    {
+        FrameDecoder d;
+        d.feed(hex("02 ff ff"));
+        const QByteArray chunk(16, 'a');
+        qsizetype maior = 0;
+        for (int i = 0; i < (1 << 20) / 16; ++i) {
+            d.feed(chunk);
+            maior = qMax(maior, d.pending().size());
+        }
+        QVERIFY2(maior <= frame::MaxFrameSize, qPrintable(QString::number(maior)));
+        QVERIFY(!d.hasPayload());
+        d.feed(buildFrame(u"abc"_s));
+        QCOMPARE(d.takePayload(), u"abc"_s);
+        QVERIFY(d.pending().isEmpty());
+    }
+
     void soNumerosCopiaDireita_data()
     {
         QTest::addColumn<QString>("text");
