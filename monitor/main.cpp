@@ -3,6 +3,7 @@
 // manuais 3 s depois de cada passada.
 #include "platform/widgets/AppLanguage.h"
 #include "common/Clock.h"
+#include "common/TermSignals.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/SingleInstance.h"
 #include "platform/db/Db.h"
@@ -21,6 +22,12 @@ int main(int argc, char** argv)
     if (!instance.tryAcquire())
         return 0;
 
+    // SIGTERM/SIGINT (serviço parado, máquina desligando): a mensagem em
+    // andamento termina, as conexões e o banco fecham e o programa sai com 0.
+    // Um aviso modal aberto na partida também se fecha.
+    TermSignals* term = TermSignals::install(&app);
+    QObject::connect(term, &TermSignals::terminationRequested, &app, [] { QCoreApplication::exit(0); });
+
     QtDialogs dialogs;
     db::Db db;
     MonitorSettings settings;
@@ -35,6 +42,13 @@ int main(int argc, char** argv)
     MonitorWindow window(db, dialogs, systemClock(), settings);
     dialogs.setParent(&window);
     QObject::connect(&window, &MonitorWindow::encerrar, &app, &QCoreApplication::quit);
+    QObject::connect(term, &TermSignals::terminationRequested, &window, [&window] { window.close(); });
+    if (term->requested()) {
+        window.close();
+        return 0;
+    }
     window.show();
-    return app.exec();
+    const int rc = app.exec();
+    db.close();
+    return term->requested() ? 0 : rc;
 }

@@ -1,9 +1,13 @@
 #include "monitor/SingleInstance.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,14 +16,20 @@ using namespace Qt::Literals::StringLiterals;
 class TestMonitorInstance : public QObject {
     Q_OBJECT
 
-    // O executável do monitor com a pasta temporária dada (onde fica a trava).
+    // O executável do monitor com a pasta temporária dada (onde fica a trava),
+    // copiado para ela: a pasta do programa não tem Data.ini (o da instalação de
+    // demonstração, ao lado do executável compilado, não conta).
     static void startMonitor(QProcess& p, const QString& tmpDir)
     {
+        const QString exe = tmpDir + u"/bin/Monitor"_s;
+        QDir().mkpath(tmpDir + u"/bin"_s);
+        if (!QFile::exists(exe))
+            QVERIFY(QFile::copy(QStringLiteral(MONITOR_EXE), exe));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"TMPDIR"_s, tmpDir);
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         p.setProcessEnvironment(env);
-        p.setProgram(QStringLiteral(MONITOR_EXE));
+        p.setProgram(exe);
         p.start();
     }
 
@@ -55,6 +65,38 @@ private Q_SLOTS:
         QCOMPARE(monitor.exitCode(), 0);
         QVERIFY(monitor.readAllStandardOutput().isEmpty());
         QVERIFY(first.tryAcquire());
+    }
+
+    // SIGTERM (e SIGINT) encerram o monitor em até 2 s com código 0, mesmo com
+    // o aviso de falha de conexão aberto na partida; a trava fica livre.
+    void termSignalEndsCleanly_data()
+    {
+        QTest::addColumn<bool>("interrupt");
+        QTest::newRow("SIGTERM") << false;
+        QTest::newRow("SIGINT") << true;
+    }
+    void termSignalEndsCleanly()
+    {
+        QFETCH(bool, interrupt);
+        QTemporaryDir dir;
+        QProcess monitor;
+        startMonitor(monitor, dir.path());
+        QVERIFY(monitor.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.path() + u"/Monitor"_s), 10000);
+        QTest::qWait(300);
+        QCOMPARE(monitor.state(), QProcess::Running);
+        if (interrupt)
+            ::kill(pid_t(monitor.processId()), SIGINT);
+        else
+            monitor.terminate();
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(monitor.waitForFinished(5000));
+        QVERIFY2(t.elapsed() <= 2000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(monitor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(monitor.exitCode(), 0);
+        SingleInstance next(dir.path());
+        QVERIFY(next.tryAcquire());
     }
 
     void lockIsFreedOnExit()
