@@ -176,9 +176,12 @@ void TfrmConfiguracaoBD::BitBtn2Click()
     try {
         m_dados.Conectar();
         m_dados.dialogs().info(u"Conexão realizada com sucesso."_s);
+    } catch (const db::Error& e) {
+        m_dados.Conexao().close();
+        m_dados.dialogs().info(TDados::falhaConexaoTexto(e.text()));
     } catch (const std::exception&) {
         m_dados.Conexao().close();
-        m_dados.dialogs().info(u"Ocorreu uma Falha na conexão com o Banco de Dados! Verifique as configurações"_s);
+        m_dados.dialogs().info(TDados::falhaConexaoTexto({}));
     }
 }
 

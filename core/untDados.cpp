@@ -1,4 +1,5 @@
 #include "core/untDados.h"
+#include "common/ServerErrors.h"
 
 #include "common/ConversionError.h"
 #include "common/DataIni.h"
@@ -68,16 +69,27 @@ void TDados::conectar(const db::ConnectionParams& params)
     Q_EMIT conexaoAlterada();
 }
 
+QString TDados::falhaConexaoTexto(const QString& motivoDoServidor)
+{
+    QString text = u"Ocorreu uma Falha na conexão com o Banco de Dados! Verifique as configurações"_s;
+    // O motivo que o servidor deu, quando é um dos conhecidos, em português.
+    if (classifyServerError(motivoDoServidor) != ServerErrorKind::Unknown)
+        text += u"\n\n"_s + explainServerError(motivoDoServidor);
+    return text;
+}
+
 void TDados::DataModuleCreate()
 {
+    QString motivo;
     try {
         Conectar();
         return;
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        motivo = e.text();
     } catch (const ConversionError&) {
     }
     m_db.close();
-    m_dialogs.info(u"Ocorreu uma Falha na conexão com o Banco de Dados! Verifique as configurações"_s);
+    m_dialogs.info(falhaConexaoTexto(motivo));
     TfrmConfiguracaoBD dialog(*this);
     m_dialogs.execModal(dialog);
 }

@@ -49,6 +49,9 @@ public:
     // Conexão da partida: em falha mostra a mensagem e o diálogo de conexão e
     // segue em frente, conectado ou não.
     void DataModuleCreate();
+    // "Ocorreu uma Falha na conexão..." e, se o servidor disse um motivo
+    // conhecido, a explicação em português com o texto do servidor.
+    static QString falhaConexaoTexto(const QString& motivoDoServidor);
 
     // Embaralhador do Data.ini (mesmas constantes do monitor).
     static QString Encrypt(const QString& S);

@@ -1,3 +1,4 @@
+#include "common/ServerErrors.h"
 #include "common/DataIni.h"
 #include "common/untBiblioteca.h"
 #include "core/tests/CoreFixture.h"
@@ -52,23 +53,27 @@ private Q_SLOTS:
         QVERIFY(!d->Conexao().select(u"SELECT ID_REGISTRO FROM CONFIGURACAO"_s).empty());
     }
 
-    // Cada falha de conexão dá a mesma mensagem e abre o diálogo.
+    // Cada falha de conexão dá a mesma mensagem e abre o diálogo; quando o
+    // servidor disse o motivo, a explicação em português vem logo abaixo.
     void failureShowsDialog_data()
     {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("user");   // "" = o bom; "HEX!" = texto não hexadecimal no arquivo
         QTest::addColumn<bool>("writeFile");
-        QTest::newRow("sem Data.ini") << QString() << QString() << false;
-        QTest::newRow("servidor inalcançável") << u"127.0.0.1/1"_s << QString() << true;
-        QTest::newRow("servidor vazio") << QString() << QString() << true;
-        QTest::newRow("usuário ilegível") << u"Localhost"_s << u"HEX!"_s << true;
-        QTest::newRow("senha errada") << u"Localhost"_s << u"wrong"_s << true;
+        QTest::addColumn<int>("reason");
+        QTest::newRow("sem Data.ini") << QString() << QString() << false << int(ServerErrorKind::Unknown);
+        QTest::newRow("servidor inalcançável") << u"127.0.0.1/1"_s << QString() << true
+                                               << int(ServerErrorKind::ServerUnreachable);
+        QTest::newRow("servidor vazio") << QString() << QString() << true << int(ServerErrorKind::Unknown);
+        QTest::newRow("usuário ilegível") << u"Localhost"_s << u"HEX!"_s << true << int(ServerErrorKind::Unknown);
+        QTest::newRow("senha errada") << u"Localhost"_s << u"wrong"_s << true << int(ServerErrorKind::LoginRefused);
     }
     void failureShowsDialog()
     {
         QFETCH(QString, server);
         QFETCH(QString, user);
         QFETCH(bool, writeFile);
+        QFETCH(int, reason);
         const QString ini = m_f.programDir() + u"/Data.ini"_s;
         if (writeFile) {
             DataIniConnection c = good();
@@ -89,8 +94,16 @@ private Q_SLOTS:
         auto d = station();
         d->DataModuleCreate();
         QVERIFY(!d->conectado());
-        QCOMPARE(m_f.dialogs().texts(),
-                 QStringList{u"Ocorreu uma Falha na conexão com o Banco de Dados! Verifique as configurações"_s});
+        const QString base = u"Ocorreu uma Falha na conexão com o Banco de Dados! Verifique as configurações"_s;
+        QCOMPARE(m_f.dialogs().texts().size(), 1);
+        const QString shown = m_f.dialogs().texts().first();
+        if (reason == int(ServerErrorKind::Unknown)) {
+            QCOMPARE(shown, base);
+        } else {
+            QVERIFY2(shown.startsWith(base + u"\n\n"_s + serverErrorAdvice(ServerErrorKind(reason))),
+                     qPrintable(shown));
+            QVERIFY(shown.contains(u"Mensagem do servidor: "_s));
+        }
         QCOMPARE(m_f.dialogs().records.last().call, u"modal"_s);
         QCOMPARE(m_f.dialogs().records.last().caption, u"frmConfiguracaoBD"_s);
         QCOMPARE(dialogServer, server);

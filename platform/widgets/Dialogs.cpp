@@ -1,5 +1,7 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "common/ServerErrors.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -66,7 +68,8 @@ void QtDialogs::error(const QString& text)
     QMessageBox box(m_parent);
     box.setIcon(QMessageBox::Critical);
     box.setWindowTitle(u"Erro"_s);
-    box.setText(text);
+    // Erros conhecidos do servidor ganham a explicação em português.
+    box.setText(explainServerError(text));
     box.addButton(u"OK"_s, QMessageBox::AcceptRole);
     box.exec();
 }
