@@ -2,7 +2,7 @@
 // as guardas contra a lista velha e o estoque das contas de produto.
 #include "core/tests/CoreFixture.h"
 #include "core/MultaJuros.h"
-#include "finance/DataEdit.h"
+#include "platform/widgets/DataEdit.h"
 #include "finance/untControleContaReceber.h"
 #include "finance/untGerarContaReceber.h"
 #include "platform/widgets/NumberEdit.h"
@@ -270,17 +270,21 @@ private Q_SLOTS:
                  mostrados);
     }
 
-    // Aberta pelo nome da classe ("Ver Contas" do cadastro de pessoas), a
-    // janela recebe a pessoa pela propriedade e passa a mostrar só ela.
+    // Quem abre a janela pelo nome da classe ("Ver Contas" do cadastro de
+    // pessoas) acerta a pessoa pela propriedade antes de mostrá-la: a pessoa
+    // fica fixa, mesmo inativa. A janela aberta pelo menu fica livre.
     void pessoaPelaPropriedade()
     {
         const int bruno = int(f.db().insertReturning(
             u"INSERT INTO PESSOA (ID_PESSOA, NOME, ATIVO) VALUES (0, 'Bruno', 0) RETURNING ID_PESSOA"_s));
+        TfrmControleContaReceber menu(f.ctx());
+        menu.show();
+        QVERIFY(menu.cmbbxPessoa->isEnabled());
+        QCOMPARE(menu.cmbbxPessoa->findText(u"Bruno"_s), -1);   // inativo fora da lista livre
+
         TfrmControleContaReceber w(f.ctx());
+        QVERIFY(w.setProperty("vIDPessoa", QString::number(bruno)));   // propriedade declarada
         w.show();
-        QVERIFY(w.cmbbxPessoa->isEnabled());
-        QCOMPARE(w.cmbbxPessoa->findText(u"Bruno"_s), -1);   // inativo fora da lista livre
-        w.setProperty("vIDPessoa", QString::number(bruno));
         QCOMPARE(w.vIDPessoa, QString::number(bruno));
         QVERIFY(!w.cmbbxPessoa->isEnabled());
         QCOMPARE(w.cmbbxPessoa->currentText(), u"Bruno"_s);
