@@ -505,6 +505,7 @@ private Q_SLOTS:
             QVERIFY(w->pnlConta->isHidden());
             QCOMPARE(w->dbgrdDados->item(0, 7)->text(), QString());
             QCOMPARE(w->dbgrdDados->item(0, 5)->text(), QString());
+            QCOMPARE(w->dbgrdDados->item(0, 6)->text(), QString());   // nem "0,00" em aberto
             return;
         }
         if (outraEstacaoEstornou) {

@@ -120,6 +120,7 @@ private Q_SLOTS:
         f.db().exec(u"DELETE FROM PRODUTO_ESTOQUE"_s);
         f.db().exec(u"DELETE FROM PESSOA_SERVICO"_s);
         f.db().exec(u"DELETE FROM INICIA_CAIXA"_s);
+        f.db().exec(u"UPDATE PRODUTO SET ATIVO = '1'"_s);
         f.loginAdmin();
         f.dados().ModuloAtualAberto = 0;
         f.dialogs().clear();
@@ -434,6 +435,92 @@ private Q_SLOTS:
         w->btbtnExcluir->click();
         QCOMPARE(quantos(u"SELECT ID FROM CONTA_RECEBER"_s), 0);
         QCOMPARE(estoque().last(), u"3,000 ESTORNO CONTA RECEBER"_s);
+    }
+
+    // Conta de produto como a janela a grava: 2 unidades a 15,00.
+    int contaProduto()
+    {
+        return int(f.db().insertReturning(
+            u"INSERT INTO CONTA_RECEBER (ID, PRODUTO_ID, PESSOA_ID, VENCIMENTO, VALOR, VALOR_UNITARIO, QUANTIDADE,"
+            " QUITADO, ALTERACAO_USU_ID, ALTERACAO_DATA) VALUES (0, :P, :PE, :V, 30, 15, 2, 0, :U, :T) RETURNING ID"_s,
+            {{u"P"_s, m_produto}, {u"PE"_s, m_pessoa}, {u"V"_s, QDate(2026, 3, 20)}, {u"U"_s, m_admin},
+             {u"T"_s, f.clock().now()}}));
+    }
+
+    // Com o painel aberto a pessoa não muda: a caixa fica desabilitada e a
+    // gravação deixa a conta na pessoa que ela tinha.
+    void pessoaNaoMudaComOPainelAberto()
+    {
+        const int carla = int(f.db().insertReturning(
+            u"INSERT INTO PESSOA (ID_PESSOA, NOME, ATIVO) VALUES (0, 'Carla', 1) RETURNING ID_PESSOA"_s));
+        const int id = conta(QDate(2026, 3, 20), 10000);
+        TfrmControleContaReceber w(f.ctx());   // pelo menu: a pessoa é livre
+        w.show();
+        QCOMPARE(w.cmbbxPessoa->currentText(), u"Ana"_s);
+        QVERIFY(w.cmbbxPessoa->isEnabled());
+        abre(w, id);
+        QVERIFY(!w.cmbbxPessoa->isEnabled());
+        w.btbtnCancelar->click();
+        QVERIFY(w.cmbbxPessoa->isEnabled());
+        w.btbtnIncluir->click();
+        QVERIFY(!w.cmbbxPessoa->isEnabled());
+        w.btbtnCancelar->click();
+
+        abre(w, id);
+        w.cmbbxPessoa->setCurrentIndex(w.cmbbxPessoa->findText(u"Carla"_s));
+        w.edtObs->setText(u"revista"_s);
+        w.btbtnGravar->click();
+        QVERIFY(f.dialogs().records.isEmpty());
+        const std::optional<db::Row> r = f.db().selectOne(
+            u"SELECT PESSOA_ID, OBSERVACAO FROM CONTA_RECEBER WHERE ID = :ID"_s, {{u"ID"_s, id}});
+        QCOMPARE(r->toInt(u"PESSOA_ID"), m_pessoa);
+        QCOMPARE(r->text(u"OBSERVACAO"), u"revista"_s);
+        QVERIFY(w.cmbbxPessoa->isEnabled());
+        f.db().exec(u"DELETE FROM PESSOA WHERE ID_PESSOA = :P"_s, {{u"P"_s, carla}});
+    }
+
+    // O produto desativado depois da venda continua na lista da sua conta
+    // (e só dela): a conta ainda pode ser alterada.
+    void produtoInativoDaPropriaConta()
+    {
+        const int id = contaProduto();
+        f.db().exec(u"UPDATE PRODUTO SET ATIVO = '0' WHERE ID = :P"_s, {{u"P"_s, m_produto}});
+        auto w = janela();
+        abre(*w, id);
+        QCOMPARE(w->cmbbxServicoProduto->currentText(), u"Cartão"_s);
+        QCOMPARE(w->edtValor->value(), Money::fromCents(1500));
+        w->edtQuantidade->setValue(Money::fromCents(300));
+        w->btbtnGravar->click();
+        QVERIFY(f.dialogs().records.isEmpty());
+        const std::optional<db::Row> r = f.db().selectOne(
+            u"SELECT PRODUTO_ID, QUANTIDADE, VALOR FROM CONTA_RECEBER WHERE ID = :ID"_s, {{u"ID"_s, id}});
+        QCOMPARE(r->toInt(u"PRODUTO_ID"), m_produto);
+        QCOMPARE(Quantity::fromDb(r->value(u"QUANTIDADE")), Quantity::fromInt(3));
+        QCOMPARE(Money::fromDb(r->value(u"VALOR"), 2), Money::fromCents(4500));
+
+        // Uma conta nova não oferece o produto inativo.
+        w->btbtnIncluir->click();
+        w->cmbbxTipo->setCurrentIndex(1);
+        w->cmbbxTipoChange();
+        QCOMPARE(w->cmbbxServicoProduto->findText(u"Cartão"_s), -1);
+    }
+
+    // Data e valor pago só nas contas pagas; a conta em aberto mostra as
+    // células vazias.
+    void listaMostraPagamentoSoDasPagas()
+    {
+        abreCaixa();
+        const int paga = conta(QDate(2026, 3, 5), 10000);
+        conta(QDate(2026, 3, 20), 5000);
+        auto w = janela();
+        abre(*w, paga);
+        w->btbtnBaixarConta->click();
+        QCOMPARE(w->dbgrdDados->rowCount(), 2);
+        const auto celulas = [&](int linha) {
+            return QStringList{w->dbgrdDados->item(linha, 6)->text(), w->dbgrdDados->item(linha, 7)->text()};
+        };
+        QCOMPARE(celulas(0), (QStringList{u"15/03/2026"_s, u"102,33"_s}));
+        QCOMPARE(celulas(1), (QStringList{QString(), QString()}));
     }
 
     void falhaNoEstoqueDesfazAConta()
