@@ -2,6 +2,9 @@
 // as guardas contra a lista velha e o estoque das contas de produto.
 #include "core/tests/CoreFixture.h"
 #include "core/MultaJuros.h"
+#include "core/WindowOpener.h"
+#include "core/untPrincipal.h"
+#include "finance/FinanceWindows.h"
 #include "platform/widgets/DataEdit.h"
 #include "finance/untControleContaReceber.h"
 #include "finance/untGerarContaReceber.h"
@@ -9,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QMdiArea>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -289,6 +294,48 @@ private Q_SLOTS:
         QCOMPARE(w.vIDPessoa, QString::number(bruno));
         QVERIFY(!w.cmbbxPessoa->isEnabled());
         QCOMPARE(w.cmbbxPessoa->currentText(), u"Bruno"_s);
+        f.db().exec(u"DELETE FROM PESSOA WHERE ID_PESSOA = :P"_s, {{u"P"_s, bruno}});
+    }
+
+    // As contas de uma pessoa pelo cadastro ("Ver Contas"): uma janela
+    // própria, modal, fixa na pessoa; "Sair" fecha essa janela. A janela aberta
+    // pelo menu continua livre, na pessoa em que estava.
+    void janelaAvulsaNaoMexeNaDoMenu()
+    {
+        const int bruno = int(f.db().insertReturning(
+            u"INSERT INTO PESSOA (ID_PESSOA, NOME, ATIVO) VALUES (0, 'Bruno', 0) RETURNING ID_PESSOA"_s));
+        f.db().exec(u"UPDATE CONFIGURACAO SET GERA_CONTA_RECEBER_AUTOMATICO = 0"_s);
+        WindowFactories fabricas;
+        registerFinanceWindows(fabricas);
+        TfrmPrincipal principal(f.ctx(), fabricas, [](TfrmPrincipal&) { return true; });
+        principal.show();
+        auto* menu = qobject_cast<TfrmControleContaReceber*>(principal.CriarJanela(u"TfrmControleContaReceber"_s, 13));
+        QVERIFY(menu);
+
+        QStringList vistos;
+        bool fechou = false;
+        f.dialogs().modalHandler = [&](QDialog& caixa) {
+            auto* contas = caixa.findChild<TfrmControleContaReceber*>();
+            if (!contas)
+                return int(QDialog::Rejected);
+            caixa.show();   // o exec de produção mostra a caixa
+            vistos << caixa.windowTitle() << contas->cmbbxPessoa->currentText()
+                   << (contas->cmbbxPessoa->isEnabled() ? u"livre"_s : u"fixa"_s);
+            contas->btbtnSair->click();
+            fechou = !caixa.isVisible();
+            return caixa.result();
+        };
+        QVERIFY(principal.AbrirModal(u"TfrmControleContaReceber"_s, 13, menu, [&](QWidget& j) {
+            j.setProperty("vIDPessoa", QString::number(bruno));
+        }));
+        QCOMPARE(vistos, (QStringList{u"Controle de Contas a Receber"_s, u"Bruno"_s, u"fixa"_s}));
+        QVERIFY(fechou);
+        QVERIFY(menu->vIDPessoa.isEmpty());
+        QVERIFY(menu->cmbbxPessoa->isEnabled());
+        QCOMPARE(menu->cmbbxPessoa->currentText(), u"Ana"_s);
+        QCOMPARE(principal.mdiArea()->subWindowList().size(), 1);
+        f.dialogs().clear();
+        f.ctx().setWindows(nullptr);
         f.db().exec(u"DELETE FROM PESSOA WHERE ID_PESSOA = :P"_s, {{u"P"_s, bruno}});
     }
 
