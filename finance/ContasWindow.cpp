@@ -108,7 +108,6 @@ ContasWindow::ContasWindow(AppContext& ctx, const ContasLayout& layout, QWidget*
     setToolTip(QString::number(m_modulo));
     setWindowTitle(layout.titulo);
     buildUi(layout);
-    EnterAsTab::install(this);
     move(0, 0);
     resize(1120, 665);
 }
@@ -244,6 +243,8 @@ void ContasWindow::buildUi(const ContasLayout& layout)
     }
     pagamento->addRow(u"Multa/Juros"_s, edtMulta);
     pagamento->addRow(btbtnBaixarConta);
+    if (layout.valorPagoAntesDaForma)
+        ordemTab({dtedtDataPagamento, edtValorPago, cmbbxFormaPag, edtMulta, btbtnBaixarConta});
 
     auto* conta = new QGridLayout(pnlConta);
     m_campos = new QFormLayout;
@@ -301,6 +302,16 @@ void ContasWindow::adicionaLateral(QWidget* controle)
     m_totais->addWidget(controle, m_linhaTotais++, 0, 1, 2);
 }
 
+void ContasWindow::ordemTab(std::initializer_list<QWidget*> controles)
+{
+    QWidget* anterior = nullptr;
+    for (QWidget* w : controles) {
+        if (anterior)
+            QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+}
+
 QLineEdit* ContasWindow::caixaTotal(const QString& objectName)
 {
     auto* e = new QLineEdit(this);
@@ -343,6 +354,8 @@ void ContasWindow::showEvent(QShowEvent* event)
     if (m_mostrada)
         return;
     m_mostrada = true;
+    // Aqui, e não na criação: já com os controles que a janela de cada tabela pôs.
+    EnterAsTab::install(this);
     guarded([this] { FormShow(); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Money.h"
+#include "platform/db/Db.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -26,10 +28,6 @@ class QPushButton;
 class QTableWidget;
 class QTabWidget;
 class QVBoxLayout;
-namespace db {
-class Row;
-class Transaction;
-}
 
 // Uma conta como a lista a mostra. As colunas de serviço, produto, pessoa,
 // quantidade e descrição só existem nas contas a receber.
@@ -52,6 +50,9 @@ struct Conta {
     int pessoaId = 0;
     std::optional<Money> valorUnitario;   // vazio nas contas geradas
     std::optional<Quantity> quantidade;   // idem
+
+    // A linha como foi lida, com todas as colunas da consulta (para os relatórios).
+    std::optional<db::Row> linha;
 };
 
 // O que o painel de edição tem aberto: nada, uma conta nova, uma conta em
@@ -170,6 +171,9 @@ protected:
     // As linhas do painel: Vencimento, Valor, Descrição, Ult. Alteração e os
     // botões; a janela insere as suas com insertRow.
     QFormLayout* camposConta() const { return m_campos; }
+    // A ordem do Tab (e do Enter) entre estes controles, nesta sequência: os
+    // controles que a janela cria depois dos comuns entram no fim da ordem.
+    static void ordemTab(std::initializer_list<QWidget*> controles);
 
     // Usuário logado (ALTERACAO_USU_ID) e a hora atual.
     QVariant usuario() const;

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,6 +52,8 @@ TfrmControleContaPagar::TfrmControleContaPagar(AppContext& ctx, QWidget* parent)
     edtPago = caixaTotal(u"edtPago"_s);
     edtTotalPago = caixaTotal(u"edtTotalPago"_s);
     adicionaPar(u"Pago"_s, edtPago, edtTotalPago);
+    ordemTab({cmbbxPeriodo, dtedtDataInicial, dtedtDataFinal, btbtnFiltrar});
+    ordemTab({edtValorAtrasado, edtPago, edtTotalPago});
     connect(edtMulta, &QLineEdit::textChanged, this, [this] { edtMultaPropertiesChange(); });
 }
 
@@ -90,6 +93,7 @@ std::vector<Conta> TfrmControleContaPagar::lerContas()
         c.multa = Money::fromDb(row.value(u"MULTA"), 2);
         c.alteracaoUsuId = row.text(u"ALTERACAO_USU_ID");
         c.alteracaoData = row.value(u"ALTERACAO_DATA").toDateTime();
+        c.linha = row;
         contas.push_back(std::move(c));
     }
     return contas;

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -100,6 +101,9 @@ TfrmControleContaReceber::TfrmControleContaReceber(AppContext& ctx, QWidget* par
     camposConta()->insertRow(0, u"Tipo"_s, cmbbxTipo);
     camposConta()->insertRow(1, u"Serviço"_s, cmbbxServicoProduto);
     camposConta()->insertRow(4, u"Quant."_s, edtQuantidade);   // depois de "Valor"
+    ordemTab({cmbbxPessoa, dtedtDataInicial, dtedtDataFinal, btbtnFiltrar});
+    ordemTab({cmbbxTipo, cmbbxServicoProduto, dtedtDataVencimento, edtValor, edtQuantidade, edtObs, edtUltAlteracao,
+              btbtnGravar, btbtnCancelar, dtedtDataPagamento, edtValorPago, cmbbxFormaPag, edtMulta, btbtnBaixarConta});
 
     connect(cmbbxTipo, &QComboBox::activated, this, [this] { guarded([this] { cmbbxTipoChange(); }); });
     connect(dtedtDataPagamento, &QLineEdit::editingFinished, this,
@@ -192,6 +196,7 @@ std::vector<Conta> TfrmControleContaReceber::lerContas()
         c.pagtoTipo = r.toInt(u"PAGTO_TIPO");
         c.alteracaoUsuId = r.text(u"ALTERACAO_USU_ID");
         c.alteracaoData = r.value(u"ALTERACAO_DATA").toDateTime();
+        c.linha = r;
         contas.push_back(std::move(c));
     }
     return contas;

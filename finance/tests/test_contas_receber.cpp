@@ -10,6 +10,7 @@
 #include "finance/untGerarContaReceber.h"
 #include "platform/widgets/NumberEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -568,6 +569,27 @@ private Q_SLOTS:
         };
         QCOMPARE(celulas(0), (QStringList{u"15/03/2026"_s, u"102,33"_s}));
         QCOMPARE(celulas(1), (QStringList{QString(), QString()}));
+    }
+
+    // Enter passa ao próximo campo na ordem do painel, também pelos campos
+    // próprios das contas a receber.
+    void enterSegueAOrdemDoPainel()
+    {
+        const int id = conta(QDate(2026, 3, 20), 10000);
+        auto w = janela();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        abre(*w, id);
+        w->cmbbxTipo->setFocus();
+        QStringList ordem;
+        for (int i = 0; i < 8; ++i) {
+            QWidget* foco = QApplication::focusWidget();
+            QVERIFY(foco);
+            ordem << foco->objectName();
+            QTest::keyClick(foco, Qt::Key_Return);
+        }
+        QCOMPARE(ordem, (QStringList{u"cmbbxTipo"_s, u"cmbbxServicoProduto"_s, u"dtedtDataVencimento"_s, u"edtValor"_s,
+                                     u"edtQuantidade"_s, u"edtObs"_s, u"edtUltAlteracao"_s, u"btbtnGravar"_s}));
     }
 
     void falhaNoEstoqueDesfazAConta()
