@@ -515,6 +515,26 @@ void ContasWindow::contaPerdida()
     listar();
 }
 
+bool ContasWindow::naConta(std::optional<int> id, int quitado,
+                           const std::function<void(db::Transaction&, const db::Row*)>& comandos)
+{
+    try {
+        m_ctx.db().action([&](db::Transaction& tx) {
+            if (id) {
+                const db::Row antes = trava(tx, *id, quitado);
+                comandos(tx, &antes);
+            } else {
+                comandos(tx, nullptr);
+            }
+        });
+    } catch (const db::Error& e) {
+        if (e.kind() != db::ErrorKind::Lost)
+            throw;
+        return false;
+    }
+    return true;
+}
+
 void ContasWindow::btbtnGravarClick()
 {
     if (m_estado != EstadoConta::Nova && m_estado != EstadoConta::Aberta)
@@ -523,20 +543,8 @@ void ContasWindow::btbtnGravarClick()
         m_ctx.dialogs().info(kInformeDados);
         return;
     }
-    const std::optional<int> id = m_contaId;
-    try {
-        m_ctx.db().action([&](db::Transaction& tx) {
-            if (id) {
-                // Só uma conta em aberto se grava.
-                const db::Row antes = trava(tx, *id, 0);
-                gravarConta(tx, &antes);
-            } else {
-                gravarConta(tx, nullptr);
-            }
-        });
-    } catch (const db::Error& e) {
-        if (e.kind() != db::ErrorKind::Lost)
-            throw;
+    // Só uma conta em aberto se grava.
+    if (!naConta(m_contaId, 0, [this](db::Transaction& tx, const db::Row* antes) { gravarConta(tx, antes); })) {
         contaPerdida();
         return;
     }
@@ -562,12 +570,7 @@ void ContasWindow::baixar()
         m_ctx.dialogs().info(kInformeDados);
         return;
     }
-    const int id = *m_contaId;
-    try {
-        m_ctx.db().action([&](db::Transaction& tx) { baixarConta(tx, trava(tx, id, 0)); });
-    } catch (const db::Error& e) {
-        if (e.kind() != db::ErrorKind::Lost)
-            throw;
+    if (!naConta(m_contaId, 0, [this](db::Transaction& tx, const db::Row* antes) { baixarConta(tx, *antes); })) {
         contaPerdida();
         return;
     }
@@ -581,14 +584,12 @@ void ContasWindow::estornar()
         return;
     if (!m_ctx.dados().AcessoUsuario(QString::number(m_modulo), u"Alterar"_s))
         return;
-    const int id = *m_contaId;
     try {
-        m_ctx.db().action([&](db::Transaction& tx) { estornarConta(tx, trava(tx, id, 1)); });
-    } catch (const db::Error& e) {
-        if (e.kind() == db::ErrorKind::Lost) {
+        if (!naConta(m_contaId, 1, [this](db::Transaction& tx, const db::Row* antes) { estornarConta(tx, *antes); })) {
             contaPerdida();
             return;
         }
+    } catch (const db::Error&) {
         m_ctx.dialogs().info(kEstornoRecusado);
     }
     btbtnCancelarClick();
@@ -603,13 +604,9 @@ void ContasWindow::btbtnExcluirClick()
     const int id = c->id;
     if (!m_ctx.dialogs().confirm(u"Tem certeza que deseja excluir esta conta?"_s, kTitulo, false))
         return;
-    try {
-        m_ctx.db().action([&](db::Transaction& tx) { excluirConta(tx, trava(tx, id, 0)); });
-    } catch (const db::Error& e) {
-        if (e.kind() != db::ErrorKind::Lost)
-            throw;
+    // O painel fica como está.
+    if (!naConta(id, 0, [this](db::Transaction& tx, const db::Row* antes) { excluirConta(tx, *antes); }))
         m_ctx.dialogs().info(kContaPerdida);
-    }
     listar();
 }
 

@@ -190,7 +190,7 @@ protected:
     virtual void estornarConta(db::Transaction& tx, const db::Row& antes) = 0;
     virtual void excluirConta(db::Transaction& tx, const db::Row& antes) = 0;
 
-    // Ganchos, com o comportamento de contas a pagar por padrão.
+    // Ganchos; o padrão não faz nada a mais.
     virtual void preparaFiltro() {}                           // FormShow, antes da primeira lista
     virtual void totaliza(const std::vector<Conta>&) {}       // totais próprios da janela
     virtual void painelAberto(bool) {}                        // o painel abriu ou fechou
@@ -214,6 +214,10 @@ private:
     void estornar();
     // Trava a conta no estado esperado, ou lança db::Error(Lost).
     db::Row trava(db::Transaction& tx, int id, int quitado);
+    // Os comandos numa transação, sobre a conta travada em `quitado` (ou sem
+    // conta, para uma nova); falso quando ela não estava mais nesse estado.
+    bool naConta(std::optional<int> id, int quitado,
+                 const std::function<void(db::Transaction&, const db::Row*)>& comandos);
 
     AppContext& m_ctx;
     int m_modulo = 0;
