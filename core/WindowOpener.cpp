@@ -10,3 +10,8 @@ QWidget* WindowFactories::create(const QString& className, AppContext& ctx) cons
     const auto it = m_factories.constFind(className);
     return it == m_factories.cend() || !*it ? nullptr : (*it)(ctx);
 }
+
+bool WindowOpener::AbrirModal(const QString&, int, QWidget*, const Preparo&)
+{
+    return false;
+}

@@ -33,4 +33,14 @@ public:
     // restaura, se minimizada) a que já está aberta. Devolve a janela, ou nulo
     // para uma classe sem fábrica.
     virtual QWidget* CriarJanela(const QString& FClass, int Modulo) = 0;
+
+    // Chamada antes de a janela avulsa aparecer, para acertar o que quem a
+    // abre passa (as propriedades públicas da janela).
+    using Preparo = std::function<void(QWidget&)>;
+    // Abre uma janela nova da classe à parte da área MDI: comum (não MDI),
+    // centrada na tela, com dono, modal; volta quando ela fecha, e ela é
+    // liberada. A janela da mesma classe aberta pelo menu fica como está.
+    // Falso para uma classe sem fábrica; quem não abre janelas avulsas (o
+    // padrão) também devolve falso.
+    virtual bool AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara);
 };

@@ -63,7 +63,7 @@ public:
     double CalculaEstacionamento(const QString& pTipoVeiculo, const QDateTime& pDataEntrada,
                                  const QDateTime& pDataSaida, QString& tabela);  // fee/
     void GerarContaReceber(int pTipo, int pQtdMes);                              // untGerarContaReceber.cpp
-    void CarregaCaixaAberto();                                                   // caixa
+    void CarregaCaixaAberto();                                                   // untCaixa.cpp
     bool ImpressoraCupom();                                                      // print/
 
     Dialogs& dialogs() const { return m_dialogs; }

@@ -9,14 +9,17 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -325,6 +328,34 @@ QWidget* TfrmPrincipal::CriarJanela(const QString& FClass, int Modulo)
     m_janelas[FClass] = sub;
     sub->show();
     return janela;
+}
+
+bool TfrmPrincipal::AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara)
+{
+    if (!m_factories.contains(FClass))
+        return false;
+    m_ctx.dados().ModuloAtualAberto = Modulo;
+    QWidget* janela = m_factories.create(FClass, m_ctx);
+    if (!janela)
+        return false;
+    // Uma janela comum com a janela dentro: a caixa a libera ao sair daqui.
+    const QSize tamanho = janela->testAttribute(Qt::WA_Resized) ? janela->size() : janela->sizeHint();
+    QDialog caixa(Dono ? Dono : this);
+    caixa.setObjectName(FClass);
+    caixa.setWindowTitle(janela->windowTitle());
+    auto* layout = new QVBoxLayout(&caixa);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(janela);
+    caixa.resize(tamanho);
+    if (const QScreen* tela = caixa.screen()) {
+        QRect area(QPoint(), tamanho);
+        area.moveCenter(tela->availableGeometry().center());
+        caixa.move(area.topLeft());
+    }
+    if (prepara)
+        prepara(*janela);
+    m_ctx.dialogs().execModal(caixa);
+    return true;
 }
 
 void TfrmPrincipal::FecharJanelas1Click()

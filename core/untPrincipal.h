@@ -53,6 +53,7 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
 
     QWidget* CriarJanela(const QString& FClass, int Modulo) override;
+    bool AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara) override;
     // A sub-janela MDI aberta da classe, ou nula.
     QMdiSubWindow* janelaAberta(const QString& FClass) const;
 

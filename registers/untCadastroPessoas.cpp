@@ -405,7 +405,10 @@ void TfrmCadastroPessoas::btbtnContasClick()
         WindowOpener* windows = ctx().windows();
         if (!windows)
             return;
-        if (QWidget* w = windows->CriarJanela(u"TfrmControleContaReceber"_s, kModuloContas))
-            w->setProperty("vIDPessoa", QString::number(*key()));
+        // Uma janela própria, modal e centrada, só com esta pessoa: a janela de
+        // contas aberta pelo menu, se houver, fica como está.
+        const QString pessoa = QString::number(*key());
+        windows->AbrirModal(u"TfrmControleContaReceber"_s, kModuloContas, this,
+                            [&pessoa](QWidget& contas) { contas.setProperty("vIDPessoa", pessoa); });
     });
 }

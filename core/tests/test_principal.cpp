@@ -18,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -270,6 +273,48 @@ private Q_SLOTS:
         QVERIFY(w->CriarJanela(u"TfrmCadastroTarifas"_s, 4));
         QCOMPARE(m_criadas.size(), 3);
         QCOMPARE(f.dados().ModuloAtualAberto, 4);
+    }
+
+    // Janela avulsa (as contas de uma pessoa pelo cadastro): uma janela nova,
+    // comum, centrada, com dono e modal, liberada ao fechar; a janela da
+    // mesma classe aberta pelo menu fica como estava.
+    void abrirModalAParteDoMenu()
+    {
+        auto w = principal(m_todas);
+        QPointer<QWidget> doMenu = w->CriarJanela(u"TfrmControleContaReceber"_s, 13);
+        QVERIFY(doMenu);
+        QWidget dono;
+        QPointer<QWidget> avulsa;
+        QSize tamanho;
+        QPoint centro;
+        QWidget* pai = nullptr;
+        f.dialogs().modalHandler = [&](QDialog& caixa) {
+            avulsa = caixa.findChild<QWidget*>(u"TfrmControleContaReceber"_s);
+            pai = caixa.parentWidget();
+            tamanho = caixa.size();
+            centro = caixa.geometry().center();
+            return int(QDialog::Rejected);
+        };
+        const bool aberta = w->AbrirModal(u"TfrmControleContaReceber"_s, 12, &dono,
+                                          [](QWidget& j) { j.setProperty("vIDPessoa", u"7"_s); });
+        QVERIFY(aberta);
+        QCOMPARE(f.dialogs().records.size(), 1);
+        QCOMPARE(f.dialogs().records.front().call, u"modal"_s);
+        QCOMPARE(pai, &dono);
+        QCOMPARE(tamanho, QSize(400, 300));
+        QVERIFY((centro - w->screen()->availableGeometry().center()).manhattanLength() <= 40);   // moldura
+        QVERIFY(!avulsa);   // liberada ao fechar
+        QCOMPARE(m_criadas.size(), 2);
+        QCOMPARE(m_criadas.last().second, 12);
+        // A do menu não mudou: outra janela, sem a pessoa, ainda a única sub-janela.
+        QVERIFY(doMenu);
+        QVERIFY(!doMenu->property("vIDPessoa").isValid());
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(w->janelaAberta(u"TfrmControleContaReceber"_s)->widget(), doMenu.data());
+
+        f.dialogs().clear();
+        QVERIFY(!w->AbrirModal(u"TfrmNaoExiste"_s, 1, &dono, {}));
+        QVERIFY(f.dialogs().records.isEmpty());
     }
 
     void fecharJanelas()

@@ -1,7 +1,7 @@
 // Contas a pagar: lista e totais, inclusão e alteração, baixa, estorno e
 // exclusão, com as guardas contra a lista velha de outra estação.
 #include "core/tests/CoreFixture.h"
-#include "finance/DataEdit.h"
+#include "platform/widgets/DataEdit.h"
 #include "finance/untControleContaPagar.h"
 #include "platform/widgets/NumberEdit.h"
 
@@ -21,8 +21,6 @@ namespace {
 
 const QString kInformeDados = u"Informe os dados corretamente."_s;
 const QString kContaPerdida = u"Conta já baixada ou alterada por outra estação! Tecle <ENTER>."_s;
-const QString kNaoEncontrado =
-    u"Registro não encontrado! Ele pode ter sido excluído por outra estação. Tecle <ENTER>."_s;
 
 const QDate kHoje(2026, 3, 15);
 const QDateTime kAntes(QDate(2026, 1, 2), QTime(8, 30), Qt::UTC);
@@ -329,22 +327,42 @@ private Q_SLOTS:
         QCOMPARE(w->dtedtDataVencimento->text(), u"01/03/2026"_s);   // fica para o próximo "Incluir"
     }
 
-    void gravarContaExcluidaEmOutraEstacao()
+    // Só se grava uma conta em aberto: paga ou excluída em outra estação depois
+    // que o painel abriu, a gravação não escreve nada, avisa como as outras
+    // ações e recarrega a lista.
+    void gravarContaMudadaEmOutraEstacao_data()
     {
+        QTest::addColumn<bool>("excluida");
+        QTest::newRow("paga em outra estação") << false;
+        QTest::newRow("excluída em outra estação") << true;
+    }
+    void gravarContaMudadaEmOutraEstacao()
+    {
+        QFETCH(bool, excluida);
         const int id = conta(QDate(2026, 3, 20), 5000, u"Água"_s);
         auto w = janela();
         abre(*w, id);
         auto outra = f.secondStation();
-        outra->Conexao().exec(u"DELETE FROM CONTA_PAGAR WHERE ID = :ID"_s, {{u"ID"_s, id}});
+        if (excluida)
+            outra->Conexao().exec(u"DELETE FROM CONTA_PAGAR WHERE ID = :ID"_s, {{u"ID"_s, id}});
+        else
+            outra->Conexao().exec(u"UPDATE CONTA_PAGAR SET QUITADO = 1, VALOR_TOTAL = 50, PAGTO_TIPO = 0,"
+                                  " PREVISAO_DATA = :D WHERE ID = :ID"_s, {{u"D"_s, kHoje}, {u"ID"_s, id}});
 
-        w->edtValor->setText(u"60,00"_s);
+        w->edtValor->setText(u"99,00"_s);
         w->btbtnGravarClick();
-        QCOMPARE(f.dialogs().texts(), QStringList{kNaoEncontrado});
-        QCOMPARE(quantas(), 0);   // nada inserido no lugar
-        QVERIFY(w->pnlConta->isVisible());
-        QCOMPARE(w->contaId(), std::optional<int>(id));
-        QCOMPARE(w->edtValor->value(), Money::fromCents(6000));
-        QVERIFY(w->contas().empty());
+        QCOMPARE(f.dialogs().texts(), QStringList{kContaPerdida});
+        QVERIFY(w->pnlConta->isHidden());
+        if (excluida) {
+            QCOMPARE(quantas(), 0);   // nada inserido no lugar
+            QVERIFY(w->contas().empty());
+            return;
+        }
+        const db::Row r = linha(id);
+        QCOMPARE(Money::fromDb(r.value(u"PREVISAO_VALOR"), 2), Money::fromCents(5000));
+        QCOMPARE(Money::fromDb(r.value(u"VALOR_TOTAL"), 2), Money::fromCents(5000));
+        QCOMPARE(r.value(u"ALTERACAO_DATA").toDateTime(), kAntes);
+        QCOMPARE(w->contas().front().quitado, 1);   // lista recarregada
     }
 
     void baixa_data()
@@ -487,6 +505,7 @@ private Q_SLOTS:
             QVERIFY(w->pnlConta->isHidden());
             QCOMPARE(w->dbgrdDados->item(0, 7)->text(), QString());
             QCOMPARE(w->dbgrdDados->item(0, 5)->text(), QString());
+            QCOMPARE(w->dbgrdDados->item(0, 6)->text(), QString());   // nem "0,00" em aberto
             return;
         }
         if (outraEstacaoEstornou) {

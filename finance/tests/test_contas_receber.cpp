@@ -2,13 +2,19 @@
 // as guardas contra a lista velha e o estoque das contas de produto.
 #include "core/tests/CoreFixture.h"
 #include "core/MultaJuros.h"
-#include "finance/DataEdit.h"
+#include "core/WindowOpener.h"
+#include "core/untPrincipal.h"
+#include "finance/FinanceWindows.h"
+#include "platform/widgets/DataEdit.h"
 #include "finance/untControleContaReceber.h"
 #include "finance/untGerarContaReceber.h"
 #include "platform/widgets/NumberEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QMdiArea>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -120,6 +126,7 @@ private Q_SLOTS:
         f.db().exec(u"DELETE FROM PRODUTO_ESTOQUE"_s);
         f.db().exec(u"DELETE FROM PESSOA_SERVICO"_s);
         f.db().exec(u"DELETE FROM INICIA_CAIXA"_s);
+        f.db().exec(u"UPDATE PRODUTO SET ATIVO = '1'"_s);
         f.loginAdmin();
         f.dados().ModuloAtualAberto = 0;
         f.dialogs().clear();
@@ -270,20 +277,66 @@ private Q_SLOTS:
                  mostrados);
     }
 
-    // Aberta pelo nome da classe ("Ver Contas" do cadastro de pessoas), a
-    // janela recebe a pessoa pela propriedade e passa a mostrar só ela.
+    // Quem abre a janela pelo nome da classe ("Ver Contas" do cadastro de
+    // pessoas) acerta a pessoa pela propriedade antes de mostrá-la: a pessoa
+    // fica fixa, mesmo inativa. A janela aberta pelo menu fica livre.
     void pessoaPelaPropriedade()
     {
         const int bruno = int(f.db().insertReturning(
             u"INSERT INTO PESSOA (ID_PESSOA, NOME, ATIVO) VALUES (0, 'Bruno', 0) RETURNING ID_PESSOA"_s));
+        TfrmControleContaReceber menu(f.ctx());
+        menu.show();
+        QVERIFY(menu.cmbbxPessoa->isEnabled());
+        QCOMPARE(menu.cmbbxPessoa->findText(u"Bruno"_s), -1);   // inativo fora da lista livre
+
         TfrmControleContaReceber w(f.ctx());
+        QVERIFY(w.setProperty("vIDPessoa", QString::number(bruno)));   // propriedade declarada
         w.show();
-        QVERIFY(w.cmbbxPessoa->isEnabled());
-        QCOMPARE(w.cmbbxPessoa->findText(u"Bruno"_s), -1);   // inativo fora da lista livre
-        w.setProperty("vIDPessoa", QString::number(bruno));
         QCOMPARE(w.vIDPessoa, QString::number(bruno));
         QVERIFY(!w.cmbbxPessoa->isEnabled());
         QCOMPARE(w.cmbbxPessoa->currentText(), u"Bruno"_s);
+        f.db().exec(u"DELETE FROM PESSOA WHERE ID_PESSOA = :P"_s, {{u"P"_s, bruno}});
+    }
+
+    // As contas de uma pessoa pelo cadastro ("Ver Contas"): uma janela
+    // própria, modal, fixa na pessoa; "Sair" fecha essa janela. A janela aberta
+    // pelo menu continua livre, na pessoa em que estava.
+    void janelaAvulsaNaoMexeNaDoMenu()
+    {
+        const int bruno = int(f.db().insertReturning(
+            u"INSERT INTO PESSOA (ID_PESSOA, NOME, ATIVO) VALUES (0, 'Bruno', 0) RETURNING ID_PESSOA"_s));
+        f.db().exec(u"UPDATE CONFIGURACAO SET GERA_CONTA_RECEBER_AUTOMATICO = 0"_s);
+        WindowFactories fabricas;
+        registerFinanceWindows(fabricas);
+        TfrmPrincipal principal(f.ctx(), fabricas, [](TfrmPrincipal&) { return true; });
+        principal.show();
+        auto* menu = qobject_cast<TfrmControleContaReceber*>(principal.CriarJanela(u"TfrmControleContaReceber"_s, 13));
+        QVERIFY(menu);
+
+        QStringList vistos;
+        bool fechou = false;
+        f.dialogs().modalHandler = [&](QDialog& caixa) {
+            auto* contas = caixa.findChild<TfrmControleContaReceber*>();
+            if (!contas)
+                return int(QDialog::Rejected);
+            caixa.show();   // o exec de produção mostra a caixa
+            vistos << caixa.windowTitle() << contas->cmbbxPessoa->currentText()
+                   << (contas->cmbbxPessoa->isEnabled() ? u"livre"_s : u"fixa"_s);
+            contas->btbtnSair->click();
+            fechou = !caixa.isVisible();
+            return caixa.result();
+        };
+        QVERIFY(principal.AbrirModal(u"TfrmControleContaReceber"_s, 13, menu, [&](QWidget& j) {
+            j.setProperty("vIDPessoa", QString::number(bruno));
+        }));
+        QCOMPARE(vistos, (QStringList{u"Controle de Contas a Receber"_s, u"Bruno"_s, u"fixa"_s}));
+        QVERIFY(fechou);
+        QVERIFY(menu->vIDPessoa.isEmpty());
+        QVERIFY(menu->cmbbxPessoa->isEnabled());
+        QCOMPARE(menu->cmbbxPessoa->currentText(), u"Ana"_s);
+        QCOMPARE(principal.mdiArea()->subWindowList().size(), 1);
+        f.dialogs().clear();
+        f.ctx().setWindows(nullptr);
         f.db().exec(u"DELETE FROM PESSOA WHERE ID_PESSOA = :P"_s, {{u"P"_s, bruno}});
     }
 
@@ -430,6 +483,113 @@ private Q_SLOTS:
         w->btbtnExcluir->click();
         QCOMPARE(quantos(u"SELECT ID FROM CONTA_RECEBER"_s), 0);
         QCOMPARE(estoque().last(), u"3,000 ESTORNO CONTA RECEBER"_s);
+    }
+
+    // Conta de produto como a janela a grava: 2 unidades a 15,00.
+    int contaProduto()
+    {
+        return int(f.db().insertReturning(
+            u"INSERT INTO CONTA_RECEBER (ID, PRODUTO_ID, PESSOA_ID, VENCIMENTO, VALOR, VALOR_UNITARIO, QUANTIDADE,"
+            " QUITADO, ALTERACAO_USU_ID, ALTERACAO_DATA) VALUES (0, :P, :PE, :V, 30, 15, 2, 0, :U, :T) RETURNING ID"_s,
+            {{u"P"_s, m_produto}, {u"PE"_s, m_pessoa}, {u"V"_s, QDate(2026, 3, 20)}, {u"U"_s, m_admin},
+             {u"T"_s, f.clock().now()}}));
+    }
+
+    // Com o painel aberto a pessoa não muda: a caixa fica desabilitada e a
+    // gravação deixa a conta na pessoa que ela tinha.
+    void pessoaNaoMudaComOPainelAberto()
+    {
+        const int carla = int(f.db().insertReturning(
+            u"INSERT INTO PESSOA (ID_PESSOA, NOME, ATIVO) VALUES (0, 'Carla', 1) RETURNING ID_PESSOA"_s));
+        const int id = conta(QDate(2026, 3, 20), 10000);
+        TfrmControleContaReceber w(f.ctx());   // pelo menu: a pessoa é livre
+        w.show();
+        QCOMPARE(w.cmbbxPessoa->currentText(), u"Ana"_s);
+        QVERIFY(w.cmbbxPessoa->isEnabled());
+        abre(w, id);
+        QVERIFY(!w.cmbbxPessoa->isEnabled());
+        w.btbtnCancelar->click();
+        QVERIFY(w.cmbbxPessoa->isEnabled());
+        w.btbtnIncluir->click();
+        QVERIFY(!w.cmbbxPessoa->isEnabled());
+        w.btbtnCancelar->click();
+
+        abre(w, id);
+        w.cmbbxPessoa->setCurrentIndex(w.cmbbxPessoa->findText(u"Carla"_s));
+        w.edtObs->setText(u"revista"_s);
+        w.btbtnGravar->click();
+        QVERIFY(f.dialogs().records.isEmpty());
+        const std::optional<db::Row> r = f.db().selectOne(
+            u"SELECT PESSOA_ID, OBSERVACAO FROM CONTA_RECEBER WHERE ID = :ID"_s, {{u"ID"_s, id}});
+        QCOMPARE(r->toInt(u"PESSOA_ID"), m_pessoa);
+        QCOMPARE(r->text(u"OBSERVACAO"), u"revista"_s);
+        QVERIFY(w.cmbbxPessoa->isEnabled());
+        f.db().exec(u"DELETE FROM PESSOA WHERE ID_PESSOA = :P"_s, {{u"P"_s, carla}});
+    }
+
+    // O produto desativado depois da venda continua na lista da sua conta
+    // (e só dela): a conta ainda pode ser alterada.
+    void produtoInativoDaPropriaConta()
+    {
+        const int id = contaProduto();
+        f.db().exec(u"UPDATE PRODUTO SET ATIVO = '0' WHERE ID = :P"_s, {{u"P"_s, m_produto}});
+        auto w = janela();
+        abre(*w, id);
+        QCOMPARE(w->cmbbxServicoProduto->currentText(), u"Cartão"_s);
+        QCOMPARE(w->edtValor->value(), Money::fromCents(1500));
+        w->edtQuantidade->setValue(Money::fromCents(300));
+        w->btbtnGravar->click();
+        QVERIFY(f.dialogs().records.isEmpty());
+        const std::optional<db::Row> r = f.db().selectOne(
+            u"SELECT PRODUTO_ID, QUANTIDADE, VALOR FROM CONTA_RECEBER WHERE ID = :ID"_s, {{u"ID"_s, id}});
+        QCOMPARE(r->toInt(u"PRODUTO_ID"), m_produto);
+        QCOMPARE(Quantity::fromDb(r->value(u"QUANTIDADE")), Quantity::fromInt(3));
+        QCOMPARE(Money::fromDb(r->value(u"VALOR"), 2), Money::fromCents(4500));
+
+        // Uma conta nova não oferece o produto inativo.
+        w->btbtnIncluir->click();
+        w->cmbbxTipo->setCurrentIndex(1);
+        w->cmbbxTipoChange();
+        QCOMPARE(w->cmbbxServicoProduto->findText(u"Cartão"_s), -1);
+    }
+
+    // Data e valor pago só nas contas pagas; a conta em aberto mostra as
+    // células vazias.
+    void listaMostraPagamentoSoDasPagas()
+    {
+        abreCaixa();
+        const int paga = conta(QDate(2026, 3, 5), 10000);
+        conta(QDate(2026, 3, 20), 5000);
+        auto w = janela();
+        abre(*w, paga);
+        w->btbtnBaixarConta->click();
+        QCOMPARE(w->dbgrdDados->rowCount(), 2);
+        const auto celulas = [&](int linha) {
+            return QStringList{w->dbgrdDados->item(linha, 6)->text(), w->dbgrdDados->item(linha, 7)->text()};
+        };
+        QCOMPARE(celulas(0), (QStringList{u"15/03/2026"_s, u"102,33"_s}));
+        QCOMPARE(celulas(1), (QStringList{QString(), QString()}));
+    }
+
+    // Enter passa ao próximo campo na ordem do painel, também pelos campos
+    // próprios das contas a receber.
+    void enterSegueAOrdemDoPainel()
+    {
+        const int id = conta(QDate(2026, 3, 20), 10000);
+        auto w = janela();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        abre(*w, id);
+        w->cmbbxTipo->setFocus();
+        QStringList ordem;
+        for (int i = 0; i < 8; ++i) {
+            QWidget* foco = QApplication::focusWidget();
+            QVERIFY(foco);
+            ordem << foco->objectName();
+            QTest::keyClick(foco, Qt::Key_Return);
+        }
+        QCOMPARE(ordem, (QStringList{u"cmbbxTipo"_s, u"cmbbxServicoProduto"_s, u"dtedtDataVencimento"_s, u"edtValor"_s,
+                                     u"edtQuantidade"_s, u"edtObs"_s, u"edtUltAlteracao"_s, u"btbtnGravar"_s}));
     }
 
     void falhaNoEstoqueDesfazAConta()

@@ -1,4 +1,4 @@
-#include "finance/DataEdit.h"
+#include "platform/widgets/DataEdit.h"
 
 #include <QRegularExpression>
 
