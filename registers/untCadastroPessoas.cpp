@@ -44,7 +44,6 @@ const reg::RegisterSpec& TfrmCadastroPessoas::registerSpec()
         .order = u"NOME"_s,
         .audit = true,
         .navigation = false,
-        .search = reg::SearchMode::ReloadOne,
         .searchPreset = &SearchPresets::pessoasCadastro,
         .fields = {
             {.name = u"edtNome"_s, .label = u"Nome *"_s, .column = u"NOME"_s,
@@ -92,6 +91,10 @@ const reg::RegisterSpec& TfrmCadastroPessoas::registerSpec()
             regfields::alteradoPor(),
         },
         .stamps = {{.column = u"DT_CADASTRO"_s, .write = reg::Write::InsertOnly}},
+        // As contas a receber da pessoa ficariam sem dono.
+        .references = {{.table = u"CONTA_RECEBER"_s, .column = u"PESSOA_ID"_s, .what = u"contas a receber"_s}},
+        .afterDelete = reg::AfterDelete::EmptyForm,
+        .focusRequired = true,
     };
     return spec;
 }

@@ -128,7 +128,6 @@ const reg::RegisterSpec& TfrmCadastroTarifas::registerSpec()
         .order = u"DESCRICAO"_s,
         .audit = true,
         .navigation = false,
-        .search = reg::SearchMode::ReloadOne,
         .searchPreset = &SearchPresets::tarifas,
         .fields = {
             {.name = u"edtDescricao"_s, .label = u"Descrição"_s, .column = u"DESCRICAO"_s,

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <array>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace regtest;
 
@@ -327,6 +329,93 @@ private Q_SLOTS:
         w->btbtnSalvar->click();
         QCOMPARE(contagem(*verifier, u"SELECT COUNT(*) AS N FROM PESSOA_VEICULO"_s), 0);
         QCOMPARE(contagem(*verifier, u"SELECT COUNT(*) AS N FROM PESSOA_SERVICO"_s), 0);
+    }
+
+    // Excluída a pessoa, o formulário fica vazio e Salvar inclui uma nova (não
+    // altera outra pessoa); recusada a exclusão, a pessoa continua mostrada.
+    void excluir()
+    {
+        const qint64 ana = pessoa(f.db(), u"ANA"_s, u"1"_s);
+        const qint64 bia = pessoa(f.db(), u"BIA"_s, u"2"_s);
+        auto w = openPessoas();
+        showKey(*w, picker, ana);
+        f.dialogs().confirmAnswers = {true};
+        w->btbtnExcluir->click();
+        QCOMPARE(f.dialogs().texts(), QStringList{u"Confirma a exclusão?"_s});
+        QVERIFY(!w->key());
+        QCOMPARE(edit(*w, u"edtNome")->text(), QString());
+        QCOMPARE(edit(*w, u"edtCracha1")->text(), QString());
+        edit(*w, u"edtNome")->setText(u"CAIO"_s);
+        edit(*w, u"edtCracha1")->setText(u"3"_s);
+        w->btbtnSalvar->click();
+        QCOMPARE(contagem(*verifier, u"SELECT COUNT(*) AS N FROM PESSOA"_s), 2);
+        QCOMPARE(verifier->selectOne(u"SELECT NOME FROM PESSOA WHERE ID_PESSOA = :ID"_s, {{u"ID"_s, bia}})->text(u"NOME"),
+                 u"BIA"_s);
+        QCOMPARE(contagem(*verifier, u"SELECT COUNT(*) AS N FROM PESSOA WHERE NOME = 'CAIO'"_s), 1);
+
+        // Com contas a receber a exclusão é recusada e a pessoa fica na tela.
+        f.db().exec(u"INSERT INTO CONTA_RECEBER (ID, PESSOA_ID, VENCIMENTO, VALOR, ALTERACAO_USU_ID, ALTERACAO_DATA)"
+                    " VALUES (0, :P, '2026-04-10', 150, 1, '2026-03-01 08:00:00')"_s,
+                    {{u"P"_s, bia}});
+        showKey(*w, picker, bia);
+        f.dialogs().clear();
+        f.dialogs().confirmAnswers = {true};
+        w->btbtnExcluir->click();
+        QCOMPARE(f.dialogs().texts(),
+                 (QStringList{u"Confirma a exclusão?"_s,
+                              u"Não foi possível excluir este registro: ele está em uso em contas a receber."_s}));
+        QVERIFY(verifier->selectOne(u"SELECT 1 AS X FROM PESSOA WHERE ID_PESSOA = :ID"_s, {{u"ID"_s, bia}}));
+        QCOMPARE(w->key(), std::optional<qint64>(bia));
+        QCOMPARE(edit(*w, u"edtNome")->text(), u"BIA"_s);
+        f.db().exec(u"DELETE FROM CONTA_RECEBER"_s);
+    }
+
+    // Abrir, gravar e mostrar leem uma pessoa no máximo, quantas houver na
+    // tabela (com fotos): o custo não cresce com o cadastro.
+    void leSoUmaPessoa()
+    {
+        const QByteArray foto(30 * 1024, 'F');
+        const auto semeia = [&](int n) {
+            f.db().action([&](db::Transaction& tx) {
+                for (int i = 0; i < n; ++i)
+                    tx.exec(u"INSERT INTO PESSOA (ID_PESSOA, NOME, CRACHA, ATIVO, FOTO_PESSOA)"
+                            " VALUES (0, :N, :C, 1, :F)"_s,
+                            {{u"N"_s, u"PESSOA %1"_s.arg(i)}, {u"C"_s, QString::number(1000 + i)}, {u"F"_s, foto}});
+            });
+        };
+        struct Custo {
+            qint64 linhas;
+            int comandos;
+        };
+        const auto mede = [&](const auto& passo) {
+            const qint64 linhas = f.db().rowsRead();
+            const int comandos = f.db().statementCount();
+            passo();
+            return Custo{f.db().rowsRead() - linhas, f.db().statementCount() - comandos};
+        };
+        const auto ciclo = [&](int serial) -> std::array<Custo, 3> {
+            std::unique_ptr<TfrmCadastroPessoas> w;
+            const Custo abrir = mede([&] { w = openPessoas(); });
+            edit(*w, u"edtNome")->setText(u"NOVA %1"_s.arg(serial));
+            edit(*w, u"edtCracha1")->setText(QString::number(serial));
+            const Custo gravar = mede([&] { w->btbtnSalvar->click(); });
+            const qint64 id = maxKey(*verifier, w->spec());
+            const Custo mostrar = mede([&] { showKey(*w, picker, id); });
+            if (w->key() != id || edit(*w, u"edtNome")->text() != u"NOVA %1"_s.arg(serial))
+                return {};
+            return {abrir, gravar, mostrar};
+        };
+        semeia(3);
+        const auto poucas = ciclo(1);
+        semeia(60);
+        const auto muitas = ciclo(2);
+        QVERIFY(poucas[2].comandos > 0 && muitas[2].comandos > 0);   // a pessoa gravada foi mostrada
+        for (size_t i = 0; i < poucas.size(); ++i) {
+            QCOMPARE(muitas[i].linhas, poucas[i].linhas);
+            QCOMPARE(muitas[i].comandos, poucas[i].comandos);
+        }
+        QVERIFY(poucas[0].linhas <= 2);   // a lista de classificações e a configuração; nenhuma pessoa
+        QVERIFY(poucas[2].linhas <= 2);   // a pessoa escolhida (e a linha vazia nenhuma)
     }
 
     void filhoRecusadoNaoDeixaNada()

@@ -521,23 +521,25 @@ private Q_SLOTS:
         QCOMPARE(linhas(u"TABELA_PRECO_ITENS"_s), 2);
     }
 
-    void pesquisaRecarregaSoAUma()
+    // A pesquisa mostra a tarifa escolhida; gravada, o formulário fica vazio;
+    // excluída, aparece a primeira tarifa que resta.
+    void pesquisaMostraAEscolhida()
     {
         const qint64 a = tarifaGravada(u"A"_s, 0, 0, u"0000000"_s);
-        tarifaGravada(u"B"_s, 0, 0, u"0000000"_s);
+        const qint64 b = tarifaGravada(u"B"_s, 0, 0, u"0000000"_s);
         auto w = openTarifas();
-        QCOMPARE(w->browseCount(), 2);
+        QVERIFY(!w->key());
         showKey(*w, picker, a);
         QCOMPARE(picker.captions, QStringList{u"Tarifas"_s});
-        QCOMPARE(w->browseCount(), 1);
         QCOMPARE(w->key(), a);
         w->btbtnSalvar->click();
-        QCOMPARE(w->browseCount(), 2);
+        QVERIFY(!w->key());
         showKey(*w, picker, a);
         f.dialogs().confirmAnswers = {true};
         w->btbtnExcluir->click();
-        QCOMPARE(w->browseCount(), 1);
         QVERIFY(!row(*verifier, w->spec(), a));
+        QCOMPARE(w->key(), b);
+        QCOMPARE(child<QLineEdit>(*w, u"edtDescricao")->text(), u"B"_s);
     }
 
     void simulador()
