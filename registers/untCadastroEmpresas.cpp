@@ -62,6 +62,7 @@ const reg::RegisterSpec& TfrmCadastroEmpresas::registerSpec()
              .kind = reg::Audit{.userColumn = u"ALTERACAO_USU_ID"_s, .dateColumn = u"ALTERACAO_DATA"_s},
              .write = reg::Write::Never, .readOnly = true, .sameRow = true},
         },
+        .references = {{.table = u"GRUPO_USUARIO"_s, .column = u"ID_EMPRESA"_s, .what = u"grupos de usuários"_s}},
     };
     return spec;
 }
