@@ -5,6 +5,7 @@
 #include "registers/tests/RegisterCases.h"
 #include "registers/untCadastroPessoas.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,8 @@ private Q_SLOTS:
         QFETCH(QString, mensagem);
         QFETCH(QString, rotuloCpf);
         QFETCH(QString, rotuloRg);
+        const QString nomeMsg = u"Informe o nome corretamente."_s;
+        const QString crachaMsg = u"Informe o crachá corretamente."_s;
         validacaoDoc(validacao);
         auto w = openPessoas();
         auto* abas = child<QTabWidget>(*w, u"pgctrlCadastro");
@@ -204,6 +207,9 @@ private Q_SLOTS:
         edit(*w, u"edtCracha1")->setText(cracha);
         edit(*w, u"edtCPF")->setText(cpf);
         edit(*w, u"edtRG")->setText(rg);
+        // Salvar clicado de outra página, com o foco em outro campo.
+        abas->setCurrentIndex(1);
+        w->editor(u"edtEmail")->setFocus();
         f.dialogs().clear();
         w->btbtnSalvar->click();
         const int gravadas = contagem(f.db(), u"SELECT COUNT(*) AS N FROM PESSOA"_s);
@@ -222,6 +228,11 @@ private Q_SLOTS:
             auto* paginas = child<QTabWidget>(*w, u"pgctrlCadastro");
             const bool documento = mensagem.contains(u"CPF"_s) || mensagem.contains(u"RG"_s);
             QCOMPARE(paginas->tabText(paginas->currentIndex()), documento ? u"Documentos"_s : u"Dados Pessoais "_s);
+            const QString campo = mensagem == nomeMsg       ? u"edtNome"_s
+                                  : mensagem == crachaMsg   ? u"edtCracha1"_s
+                                  : mensagem.contains(u"CPF") ? u"edtCPF"_s
+                                                              : u"edtRG"_s;
+            QCOMPARE(QApplication::focusWidget(), w->editor(campo));
         }
     }
 

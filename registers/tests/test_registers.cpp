@@ -449,24 +449,44 @@ private Q_SLOTS:
         QCOMPARE(edit(*w, u"edtAlteradoPor")->text(), QString());
     }
 
-    // UF: só leitura, fora da tabulação, gravada de volta como estava.
+    // UF: escolhida numa lista das 27 (vazia na limpeza), na tabulação depois
+    // da cidade; um valor guardado fora da lista é mostrado e gravado de volta.
     void companyUf()
     {
         auto w = open(u"TfrmCadastroEmpresas"_s);
+        QComboBox* uf = combo(*w, u"edtUF");
+        QVERIFY(uf);
+        QCOMPARE(uf->count(), 28);
+        QCOMPARE(uf->currentText(), QString());
+        QStringList siglas;
+        for (int i = 1; i < uf->count(); ++i)
+            siglas << uf->itemText(i);
+        siglas.removeDuplicates();
+        QCOMPARE(siglas.size(), 27);
+        QVERIFY(siglas.contains(u"SP"_s) && siglas.contains(u"DF"_s) && siglas.contains(u"TO"_s));
+
         const qint64 seeded = f.db().selectOne(u"SELECT MIN(ID_EMPRESA) AS K FROM EMPRESA"_s)->toInt64(u"K");
         showKey(*w, picker, seeded);
-        QLineEdit* uf = edit(*w, u"edtUF");
-        QCOMPARE(uf->text(), u"SP"_s);
-        QVERIFY(uf->isReadOnly());
+        QCOMPARE(uf->currentText(), u"SP"_s);
         edit(*w, u"edtCidade")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w->editor(u"edtCep"));
-
-        edit(*w, u"edtCidade")->setText(u"CAMPINAS"_s);
+        QCOMPARE(QApplication::focusWidget(), uf);
+        uf->setCurrentIndex(uf->findText(u"MG"_s));
+        edit(*w, u"edtCidade")->setText(u"UBERABA"_s);
         w->btbtnSalvar->click();
-        const db::Row saved = *row(*verifier, w->spec(), seeded);
-        QCOMPARE(saved.text(u"UF"), u"SP"_s);
-        QCOMPARE(saved.text(u"CIDADE"), u"CAMPINAS"_s);
+        QCOMPARE(f.dialogs().texts(), QStringList());
+        db::Row saved = *row(*verifier, w->spec(), seeded);
+        QCOMPARE(saved.text(u"UF"), u"MG"_s);
+        QCOMPARE(saved.text(u"CIDADE"), u"UBERABA"_s);
+        QCOMPARE(uf->currentText(), QString());   // limpou
+
+        verifier->exec(u"UPDATE EMPRESA SET UF = 'mg' WHERE ID_EMPRESA = :K"_s, {{u"K"_s, seeded}});
+        showKey(*w, picker, seeded);
+        QCOMPARE(uf->currentText(), u"mg"_s);
+        w->btbtnSalvar->click();
+        saved = *row(*verifier, w->spec(), seeded);
+        QCOMPARE(saved.text(u"UF"), u"mg"_s);
+        QCOMPARE(uf->count(), 28);   // o valor de fora sai da lista na limpeza
     }
 
     // --- classificações ---
