@@ -3,14 +3,18 @@
 // na mesma transação que a pessoa.
 #include "core/tests/UsuariosFixture.h"
 #include "registers/tests/RegisterCases.h"
+#include "registers/DateBox.h"
 #include "registers/untCadastroPessoas.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <array>
@@ -236,59 +240,105 @@ private Q_SLOTS:
         }
     }
 
-    // Datas: vazia grava NULL, preenchida grava a data (e a hora); texto que
-    // não é data recusa a gravação; a data do cadastro é a de hoje.
+    // Datas em caixas de data: vazia grava NULL, digitada grava a data (e a
+    // hora, na validade); texto que não é data volta ao último valor aceito; a
+    // data do cadastro, só para ver, é a de hoje.
     void datas_data()
     {
         QTest::addColumn<QString>("inicio");
         QTest::addColumn<QString>("expedicao");
-        QTest::addColumn<QVariant>("gravadoInicio");     // inválido: não grava
-        QTest::addColumn<QVariant>("gravadaExpedicao");
-        QTest::newRow("vazias") << u""_s << u"  "_s << QVariant(QDateTime()) << QVariant(QDate());
+        QTest::addColumn<QDateTime>("gravadoInicio");     // nulo: NULL
+        QTest::addColumn<QDate>("gravadaExpedicao");
+        QTest::newRow("vazias") << u""_s << u"  "_s << QDateTime() << QDate();
         QTest::newRow("com hora") << u"01/02/2026 07:30:15"_s << u"10/05/2010"_s
-                                  << QVariant(QDateTime(QDate(2026, 2, 1), QTime(7, 30, 15)))
-                                  << QVariant(QDate(2010, 5, 10));
-        QTest::newRow("só a data") << u"01/02/2026"_s << u""_s
-                                   << QVariant(QDateTime(QDate(2026, 2, 1), QTime(0, 0))) << QVariant(QDate());
-        QTest::newRow("inválida") << u"31/02/2026"_s << u""_s << QVariant() << QVariant();
+                                  << QDateTime(QDate(2026, 2, 1), QTime(7, 30, 15)) << QDate(2010, 5, 10);
+        QTest::newRow("sem segundos") << u"01/02/2026 07:30"_s << u""_s
+                                      << QDateTime(QDate(2026, 2, 1), QTime(7, 30)) << QDate();
+        QTest::newRow("só a data") << u"01/02/2026"_s << u""_s << QDateTime(QDate(2026, 2, 1), QTime(0, 0)) << QDate();
+        QTest::newRow("inválida fica vazia") << u"31/02/2026"_s << u"99/05/2010"_s << QDateTime() << QDate();
     }
     void datas()
     {
         QFETCH(QString, inicio);
         QFETCH(QString, expedicao);
-        QFETCH(QVariant, gravadoInicio);
-        QFETCH(QVariant, gravadaExpedicao);
+        QFETCH(QDateTime, gravadoInicio);
+        QFETCH(QDate, gravadaExpedicao);
         auto w = openPessoas();
         QCOMPARE(w->dtedtDataCadastro->text(), u"15/03/2026"_s);
         QVERIFY(w->dtedtDataCadastro->isReadOnly());
+        QVERIFY(!w->dtedtDataCadastro->calendarButton()->isVisibleTo(w.get()));
         edit(*w, u"edtNome")->setText(u"ANA"_s);
         edit(*w, u"edtCracha1")->setText(u"5"_s);
-        w->dtedtValidadeInicio->setText(inicio);
-        w->dtedtDataExpedicao->setText(expedicao);
+        for (auto [box, texto] : {std::pair{w->dtedtValidadeInicio, inicio}, std::pair{w->dtedtDataExpedicao, expedicao}}) {
+            box->lineEdit()->setFocus();
+            box->lineEdit()->setText(texto);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);   // sai da caixa: o texto é reescrito
+        }
         f.dialogs().clear();
         w->btbtnSalvar->click();
         const db::Rows rows = verifier->select(u"SELECT ID_PESSOA, VALIDADE_DATA_INI, VALIDADE_DATA_FIM,"
                                                " DT_EXPEDICAO_RG FROM PESSOA"_s);
-        if (!gravadoInicio.isValid()) {
-            QCOMPARE(f.dialogs().texts(), QStringList{u"Informe a data corretamente."_s});
-            QVERIFY(rows.empty());
-            return;
-        }
         QCOMPARE(f.dialogs().texts(), QStringList());
         QCOMPARE(rows.size(), size_t(1));
         const db::Row& r = rows.front();
-        QCOMPARE(r.isNull(u"VALIDADE_DATA_INI"), gravadoInicio.toDateTime().isNull());
-        if (!gravadoInicio.toDateTime().isNull())
-            QCOMPARE(r.value(u"VALIDADE_DATA_INI").toDateTime(), gravadoInicio.toDateTime());
+        QCOMPARE(r.isNull(u"VALIDADE_DATA_INI"), gravadoInicio.isNull());
+        const QString f = u"dd/MM/yyyy HH:mm:ss"_s;
+        if (!gravadoInicio.isNull())
+            QCOMPARE(r.value(u"VALIDADE_DATA_INI").toDateTime().toString(f), gravadoInicio.toString(f));
         QVERIFY(r.isNull(u"VALIDADE_DATA_FIM"));
-        QCOMPARE(r.isNull(u"DT_EXPEDICAO_RG"), gravadaExpedicao.toDate().isNull());
-        if (!gravadaExpedicao.toDate().isNull())
-            QCOMPARE(r.value(u"DT_EXPEDICAO_RG").toDate(), gravadaExpedicao.toDate());
+        QCOMPARE(r.isNull(u"DT_EXPEDICAO_RG"), gravadaExpedicao.isNull());
+        if (!gravadaExpedicao.isNull())
+            QCOMPARE(r.value(u"DT_EXPEDICAO_RG").toDate(), gravadaExpedicao);
         // Carregada de volta, mostra o que foi gravado.
         showKey(*w, picker, r.toInt64(u"ID_PESSOA"));
+        QCOMPARE(w->dtedtValidadeInicio->text(), gravadoInicio.isNull() ? QString() : gravadoInicio.toString(f));
         QCOMPARE(w->dtedtValidadeFim->text(), QString());
         QCOMPARE(w->dtedtDataExpedicao->text(),
-                 gravadaExpedicao.toDate().isNull() ? QString() : gravadaExpedicao.toDate().toString(u"dd/MM/yyyy"_s));
+                 gravadaExpedicao.isNull() ? QString() : gravadaExpedicao.toString(u"dd/MM/yyyy"_s));
+    }
+
+    // O calendário da validade troca só a data (a hora fica); o botão de limpar esvazia.
+    void calendarioDaValidade()
+    {
+        auto w = openPessoas();
+        DateBox* box = w->dtedtValidadeFim;
+        box->lineEdit()->setText(u"20/03/2026 18:45:00"_s);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        box->calendarButton()->click();
+        QVERIFY(box->calendar()->isVisible());
+        QCOMPARE(box->calendar()->selectedDate(), QDate(2026, 3, 20));
+        Q_EMIT box->calendar()->clicked(QDate(2026, 4, 30));
+        QVERIFY(!box->calendar()->isVisible());
+        QCOMPARE(box->text(), u"30/04/2026 18:45:00"_s);
+        box->clearButton()->click();
+        QVERIFY(!box->value());
+        QCOMPARE(box->text(), QString());
+    }
+
+    // Observações em várias linhas: Enter quebra a linha (não passa ao próximo
+    // campo) e o texto volta igual.
+    void observacoesEmVariasLinhas()
+    {
+        auto w = openPessoas();
+        auto* obs = qobject_cast<QPlainTextEdit*>(w->editor(u"edtObs"));
+        QVERIFY(obs);
+        edit(*w, u"edtNome")->setText(u"ANA"_s);
+        edit(*w, u"edtCracha1")->setText(u"8"_s);
+        obs->setFocus();
+        QTest::keyClicks(obs, u"primeira"_s);
+        QTest::keyClick(obs, Qt::Key_Return);
+        QTest::keyClicks(obs, u"segunda"_s);
+        QCOMPARE(QApplication::focusWidget(), obs);
+        QCOMPARE(obs->toPlainText(), u"primeira\nsegunda"_s);
+        obs->setPlainText(QString(1200, u'x'));
+        QCOMPARE(obs->toPlainText().size(), 1000);   // a largura da coluna
+        obs->setPlainText(u"linha 1\nlinha 2"_s);
+        w->btbtnSalvar->click();
+        QCOMPARE(f.dialogs().texts(), QStringList());
+        const qint64 id = maxKey(*verifier, w->spec());
+        QCOMPARE(verifier->selectOne(u"SELECT OBS_PESSOA FROM PESSOA"_s)->text(u"OBS_PESSOA"), u"linha 1\nlinha 2"_s);
+        showKey(*w, picker, id);
+        QCOMPARE(obs->toPlainText(), u"linha 1\nlinha 2"_s);
     }
 
     // Pessoa nova com veículos e serviços: tudo sob a chave nova; a alteração
