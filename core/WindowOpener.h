@@ -2,11 +2,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AppContext;
-class QWidget;
 
 // Fábricas das janelas do menu, pelo nome da classe ("TfrmCadastroPessoas").
 // Cada biblioteca registra as suas em core/main.cpp; uma classe sem fábrica
@@ -33,4 +34,11 @@ public:
     // restaura, se minimizada) a que já está aberta. Devolve a janela, ou nulo
     // para uma classe sem fábrica.
     virtual QWidget* CriarJanela(const QString& FClass, int Modulo) = 0;
+    // Cria a janela da classe fora da área das janelas, como diálogo de
+    // `Owner` (filha dele, centrada sobre ele), lendo o número do módulo na
+    // criação; quem pede mostra modal e libera. Nulo para uma classe sem fábrica.
+    virtual std::unique_ptr<QWidget> CriarDialogo(const QString& FClass, int Modulo, QWidget* Owner)
+    {
+        return nullptr;
+    }
 };

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -39,11 +40,21 @@ QStringList faixasTexto(const std::vector<tarifa::Faixa>& faixas)
 
 class RecordingOpener : public WindowOpener {
 public:
-    QStringList opened;
+    QStringList opened;    // janelas na área
+    QStringList dialogs;   // diálogos: classe/módulo/dono
+    QPointer<QDialog> last;
     QWidget* CriarJanela(const QString& FClass, int Modulo) override
     {
         opened << FClass + u"/"_s + QString::number(Modulo);
         return nullptr;
+    }
+    std::unique_ptr<QWidget> CriarDialogo(const QString& FClass, int Modulo, QWidget* Owner) override
+    {
+        dialogs << FClass + u"/"_s + QString::number(Modulo) + u"/"_s + (Owner ? Owner->objectName() : QString());
+        auto d = std::make_unique<QDialog>(Owner);
+        d->setObjectName(FClass);
+        last = d.get();
+        return d;
     }
 };
 
@@ -542,26 +553,24 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(*w, u"edtDescricao")->text(), u"B"_s);
     }
 
+    // "Simulador": diálogo modal desta janela, pedido pelo nome com o módulo
+    // dela e liberado ao fechar; nada aberto na área das janelas.
     void simulador()
     {
         auto w = openTarifas(41);
         RecordingOpener opener;
         f.ctx().setWindows(&opener);
-        w->BitBtn1Click();
-        QCOMPARE(opener.opened, QStringList{u"TfrmSimuladorTarifa/41"_s});
-
-        w->setSimuladorFactory([](AppContext&, QWidget* parent) {
-            auto d = std::make_unique<QDialog>(parent);
-            d->setObjectName(u"TfrmSimuladorTarifa"_s);
-            return d;
-        });
         f.dialogs().clear();
         child<QPushButton>(*w, u"BitBtn1")->click();
+        QCOMPARE(opener.dialogs, QStringList{u"TfrmSimuladorTarifa/41/"_s + w->objectName()});
+        QCOMPARE(opener.opened, QStringList());
         QCOMPARE(f.dialogs().records.size(), 1);
         QCOMPARE(f.dialogs().records.at(0).call, u"modal"_s);
         QCOMPARE(f.dialogs().records.at(0).caption, u"TfrmSimuladorTarifa"_s);
-        QCOMPARE(opener.opened.size(), 1);
+        QVERIFY(!opener.last);   // liberado
         f.ctx().setWindows(nullptr);
+        child<QPushButton>(*w, u"BitBtn1")->click();   // sem quem abra: nada
+        QCOMPARE(f.dialogs().records.size(), 1);
     }
 };
 
