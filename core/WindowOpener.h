@@ -2,11 +2,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AppContext;
-class QWidget;
 
 // Fábricas das janelas do menu, pelo nome da classe ("TfrmCadastroPessoas").
 // Cada biblioteca registra as suas em core/main.cpp; uma classe sem fábrica
@@ -33,6 +34,7 @@ public:
     // restaura, se minimizada) a que já está aberta. Devolve a janela, ou nulo
     // para uma classe sem fábrica.
     virtual QWidget* CriarJanela(const QString& FClass, int Modulo) = 0;
+<<<<<<< HEAD
 
     // Chamada antes de a janela avulsa aparecer, para acertar o que quem a
     // abre passa (as propriedades públicas da janela).
@@ -43,4 +45,13 @@ public:
     // Falso para uma classe sem fábrica; quem não abre janelas avulsas (o
     // padrão) também devolve falso.
     virtual bool AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara);
+=======
+    // Cria a janela da classe fora da área das janelas, como diálogo de
+    // `Owner` (filha dele, centrada sobre ele), lendo o número do módulo na
+    // criação; quem pede mostra modal e libera. Nulo para uma classe sem fábrica.
+    virtual std::unique_ptr<QWidget> CriarDialogo(const QString& FClass, int Modulo, QWidget* Owner)
+    {
+        return nullptr;
+    }
+>>>>>>> wt-regs
 };

@@ -358,6 +358,27 @@ bool TfrmPrincipal::AbrirModal(const QString& FClass, int Modulo, QWidget* Dono,
     return true;
 }
 
+std::unique_ptr<QWidget> TfrmPrincipal::CriarDialogo(const QString& FClass, int Modulo, QWidget* Owner)
+{
+    if (!m_factories.contains(FClass))
+        return nullptr;
+    // O módulo vale só para esta criação: as janelas abertas depois pelo menu
+    // trazem o seu.
+    const int anterior = m_ctx.dados().ModuloAtualAberto;
+    m_ctx.dados().ModuloAtualAberto = Modulo;
+    std::unique_ptr<QWidget> janela(m_factories.create(FClass, m_ctx));
+    m_ctx.dados().ModuloAtualAberto = anterior;
+    if (!janela)
+        return nullptr;
+    janela->setParent(Owner, (janela->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    janela->setWindowModality(Qt::WindowModal);
+    if (Owner) {
+        const QRect dono = Owner->window()->frameGeometry();
+        janela->move(dono.center() - janela->rect().center());
+    }
+    return janela;
+}
+
 void TfrmPrincipal::FecharJanelas1Click()
 {
     const QList<QMdiSubWindow*> janelas = m_mdi->subWindowList(QMdiArea::CreationOrder);

@@ -54,6 +54,7 @@ public:
 
     QWidget* CriarJanela(const QString& FClass, int Modulo) override;
     bool AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara) override;
+    std::unique_ptr<QWidget> CriarDialogo(const QString& FClass, int Modulo, QWidget* Owner) override;
     // A sub-janela MDI aberta da classe, ou nula.
     QMdiSubWindow* janelaAberta(const QString& FClass) const;
 

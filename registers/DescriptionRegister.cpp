@@ -19,5 +19,6 @@ reg::RegisterSpec DescriptionRegister::spec() const
                     .column = u"DESCRICAO"_s,
                     .kind = reg::Text{.maxLen = 50, .upper = true},
                     .required = u"Informe a Descrição corretamente."_s}},
+        .references = references,
     };
 }

@@ -12,6 +12,7 @@ struct DescriptionRegister {
     QString table;
     QString key;
     SearchSpec (*searchPreset)() = nullptr;
+    std::vector<reg::Reference> references;   // quem usa a linha (a exclusão é recusada)
 
     reg::RegisterSpec spec() const;
 };

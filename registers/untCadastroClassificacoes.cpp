@@ -15,6 +15,8 @@ const reg::RegisterSpec& TfrmCadastroClassificacoes::registerSpec()
         .table = u"CLASSIFICACAO_PESSOA"_s,
         .key = u"ID"_s,
         .searchPreset = &SearchPresets::classificacoes,
+        // A catraca não reconhece o crachá de uma classificação que sumiu.
+        .references = {{.table = u"PESSOA"_s, .column = u"ID_CLASSIFICACAO"_s, .what = u"pessoas"_s}},
     }.spec();
     return spec;
 }

@@ -23,6 +23,10 @@ reg::Field freeText(const QString& name, const QString& label, const QString& co
             .group = group, .sameRow = sameRow};
 }
 
+const QStringList kUFs{u"AC"_s, u"AL"_s, u"AM"_s, u"AP"_s, u"BA"_s, u"CE"_s, u"DF"_s, u"ES"_s, u"GO"_s,
+                       u"MA"_s, u"MG"_s, u"MS"_s, u"MT"_s, u"PA"_s, u"PB"_s, u"PE"_s, u"PI"_s, u"PR"_s,
+                       u"RJ"_s, u"RN"_s, u"RO"_s, u"RR"_s, u"RS"_s, u"SC"_s, u"SE"_s, u"SP"_s, u"TO"_s};
+
 }  // namespace
 
 const reg::RegisterSpec& TfrmCadastroEmpresas::registerSpec()
@@ -51,9 +55,9 @@ const reg::RegisterSpec& TfrmCadastroEmpresas::registerSpec()
             upperText(u"edtComplemento"_s, u"Complemento"_s, u"COMPLEMENTO"_s, 50, endereco, true),
             upperText(u"edtBairro"_s, u"Bairro"_s, u"BAIRRO"_s, 50, endereco),
             upperText(u"edtCidade"_s, u"Cidade"_s, u"CIDADE"_s, 50, endereco, true),
-            // Só mostra o valor guardado e o grava de volta como está.
-            {.name = u"edtUF"_s, .label = u"UF"_s, .column = u"UF"_s, .kind = reg::Text{.maxLen = 2, .upper = true},
-             .readOnly = true, .tabStop = false, .group = endereco, .sameRow = true, .width = 40},
+            // A UF sai nos cupons ("CIDADE-UF"): escolhida entre as 27.
+            {.name = u"edtUF"_s, .label = u"UF"_s, .column = u"UF"_s, .kind = reg::TextList{.items = kUFs},
+             .group = endereco, .sameRow = true, .width = 70},
             freeText(u"edtCep"_s, u"CEP"_s, u"CEP"_s, 9, endereco, true),
             {.name = u"edtIncluidoPor"_s, .label = u"Incluído por"_s,
              .kind = reg::Audit{.userColumn = u"CRIACAO_USU_ID"_s, .dateColumn = u"CRIACAO_DATA"_s},
@@ -62,6 +66,7 @@ const reg::RegisterSpec& TfrmCadastroEmpresas::registerSpec()
              .kind = reg::Audit{.userColumn = u"ALTERACAO_USU_ID"_s, .dateColumn = u"ALTERACAO_DATA"_s},
              .write = reg::Write::Never, .readOnly = true, .sameRow = true},
         },
+        .references = {{.table = u"GRUPO_USUARIO"_s, .column = u"ID_EMPRESA"_s, .what = u"grupos de usuários"_s}},
     };
     return spec;
 }

@@ -167,6 +167,8 @@ const reg::RegisterSpec& TfrmCadastroGrupoUsuarios::registerSpec()
              .sameRow = true},
         },
         .keyEdit = u"edtNome"_s,
+        // O grupo cuja empresa não existe fica fora da navegação.
+        .join = reg::Join{.table = u"EMPRESA"_s, .key = u"ID_EMPRESA"_s, .column = u"ID_EMPRESA"_s},
     };
     return spec;
 }

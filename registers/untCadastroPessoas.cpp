@@ -6,6 +6,7 @@
 #include "core/SlotGuard.h"
 #include "core/WindowOpener.h"
 #include "platform/widgets/Dialogs.h"
+#include "registers/DateBox.h"
 #include "registers/RegisterFields.h"
 
 #include <QBoxLayout>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,7 +26,6 @@ namespace {
 const QString kCrachaDuplicado = u"Crachá já cadastrado para outra pessoa! Tecle <ENTER>."_s;
 const QString kCPF = u"Informe o CPF corretamente."_s;
 const QString kRG = u"Informe o RG corretamente."_s;
-const QString kDataInvalida = u"Informe a data corretamente."_s;
 constexpr int kModuloContas = 13;
 
 }  // namespace
@@ -44,7 +43,6 @@ const reg::RegisterSpec& TfrmCadastroPessoas::registerSpec()
         .order = u"NOME"_s,
         .audit = true,
         .navigation = false,
-        .search = reg::SearchMode::ReloadOne,
         .searchPreset = &SearchPresets::pessoasCadastro,
         .fields = {
             {.name = u"edtNome"_s, .label = u"Nome *"_s, .column = u"NOME"_s,
@@ -60,7 +58,7 @@ const reg::RegisterSpec& TfrmCadastroPessoas::registerSpec()
                                  .order = u"DESCRICAO"_s},
              .sameRow = true, .width = 250},
             {.name = u"edtObs"_s, .label = u"Observações"_s, .column = u"OBS_PESSOA"_s,
-             .kind = reg::Text{.maxLen = 1000}},
+             .kind = reg::Memo{.maxLen = 1000}},
             {.name = u"edtCPF"_s, .label = u"CPF"_s, .column = u"CPF"_s,
              .kind = reg::Text{.maxLen = 20, .digitsOnly = true}, .group = u"Documentos"_s, .width = 200},
             {.name = u"edtRG"_s, .label = u"RG"_s, .column = u"RG"_s, .kind = reg::Text{.maxLen = 20},
@@ -92,6 +90,10 @@ const reg::RegisterSpec& TfrmCadastroPessoas::registerSpec()
             regfields::alteradoPor(),
         },
         .stamps = {{.column = u"DT_CADASTRO"_s, .write = reg::Write::InsertOnly}},
+        // As contas a receber da pessoa ficariam sem dono.
+        .references = {{.table = u"CONTA_RECEBER"_s, .column = u"PESSOA_ID"_s, .what = u"contas a receber"_s}},
+        .afterDelete = reg::AfterDelete::EmptyForm,
+        .focusRequired = true,
     };
     return spec;
 }
@@ -117,15 +119,16 @@ TfrmCadastroPessoas::TfrmCadastroPessoas(AppContext& ctx, int modulo, QWidget* p
     auto* pageLayout = qobject_cast<QBoxLayout*>(page()->layout());
     pageLayout->insertLayout(pageLayout->count() - 1, row);   // antes do espaço do fim
     pageLayout->addWidget(foot);
-    auto dateBox = [this](const QString& name, const QString& caption, QHBoxLayout* line, QWidget* owner = nullptr) {
+    auto dateBox = [this](const QString& name, const QString& caption, QHBoxLayout* line, QWidget* owner = nullptr,
+                          bool comHora = false) {
         if (!owner)
             owner = page();
         auto* col = new QVBoxLayout;
         auto* l = new QLabel(caption, owner);
         l->setObjectName(u"lbl"_s + name.mid(6));   // "dtedtValidadeFim" -> "lblValidadeFim"
-        auto* e = new QLineEdit(owner);
+        auto* e = new DateBox(comHora, owner);
         e->setObjectName(name);
-        e->setFixedWidth(160);
+        e->setFixedWidth(comHora ? 210 : 150);
         col->addWidget(l);
         col->addWidget(e);
         line->addLayout(col);
@@ -135,8 +138,8 @@ TfrmCadastroPessoas::TfrmCadastroPessoas(AppContext& ctx, int modulo, QWidget* p
     dtedtDataCadastro = dateBox(u"dtedtDataCadastro"_s, u"Data Cadastro"_s, datas);
     dtedtDataCadastro->setReadOnly(true);
     dtedtDataCadastro->setFocusPolicy(Qt::NoFocus);
-    dtedtValidadeInicio = dateBox(u"dtedtValidadeInicio"_s, u"Validade Início"_s, datas);
-    dtedtValidadeFim = dateBox(u"dtedtValidadeFim"_s, u"Validade Fim"_s, datas);
+    dtedtValidadeInicio = dateBox(u"dtedtValidadeInicio"_s, u"Validade Início"_s, datas, nullptr, true);
+    dtedtValidadeFim = dateBox(u"dtedtValidadeFim"_s, u"Validade Fim"_s, datas, nullptr, true);
     datas->addStretch(1);
     pageLayout->insertLayout(pageLayout->count() - 2, datas);
 
@@ -259,41 +262,18 @@ bool TfrmCadastroPessoas::edtCracha1Exit()
     return true;
 }
 
-std::optional<QVariant> TfrmCadastroPessoas::LeData(const QString& texto, bool comHora)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return comHora ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(QMetaType::fromType<QDate>());
-    if (comHora) {
-        QDateTime dt = QDateTime::fromString(t, u"dd/MM/yyyy HH:mm:ss"_s);
-        if (!dt.isValid())
-            dt = QDateTime::fromString(t, u"dd/MM/yyyy HH:mm"_s);
-        if (!dt.isValid()) {
-            const QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
-            if (d.isValid())
-                dt = QDateTime(d, QTime(0, 0));
-        }
-        if (!dt.isValid())
-            return std::nullopt;
-        return QVariant(dt);
-    }
-    const QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
-    if (!d.isValid())
-        return std::nullopt;
-    return QVariant(d);
-}
-
 void TfrmCadastroPessoas::loadExtras(const db::Row& row)
 {
-    auto dataHora = [&](QStringView col) {
+    auto data = [&](QStringView col) {
         const QVariant v = row.value(col);
-        return v.isNull() ? QString() : v.toDateTime().toString(u"dd/MM/yyyy HH:mm:ss"_s);
+        if (v.isNull())
+            return std::optional<QDateTime>();
+        return std::optional<QDateTime>(v.typeId() == QMetaType::QDate ? naiveDateTime(v.toDate()) : v.toDateTime());
     };
-    dtedtDataCadastro->setText(dataHora(u"DT_CADASTRO"));
-    dtedtValidadeInicio->setText(dataHora(u"VALIDADE_DATA_INI"));
-    dtedtValidadeFim->setText(dataHora(u"VALIDADE_DATA_FIM"));
-    const QVariant exp = row.value(u"DT_EXPEDICAO_RG");
-    dtedtDataExpedicao->setText(exp.isNull() ? QString() : exp.toDate().toString(u"dd/MM/yyyy"_s));
+    dtedtDataCadastro->setValue(data(u"DT_CADASTRO"));
+    dtedtValidadeInicio->setValue(data(u"VALIDADE_DATA_INI"));
+    dtedtValidadeFim->setValue(data(u"VALIDADE_DATA_FIM"));
+    dtedtDataExpedicao->setValue(data(u"DT_EXPEDICAO_RG"));
 
     memVeiculo.clear();
     memServico.clear();
@@ -330,7 +310,7 @@ void TfrmCadastroPessoas::loadExtras(const db::Row& row)
 void TfrmCadastroPessoas::clearExtras()
 {
     pageControl()->setCurrentIndex(0);
-    dtedtDataCadastro->setText(ctx().clock().now().date().toString(u"dd/MM/yyyy"_s));
+    dtedtDataCadastro->setDate(ctx().clock().today());
     dtedtValidadeInicio->clear();
     dtedtValidadeFim->clear();
     dtedtDataExpedicao->clear();
@@ -353,18 +333,6 @@ bool TfrmCadastroPessoas::prepareSave()
         edtRG->setFocus();
         return false;
     }
-    for (auto [edit, alvo, comHora] : {std::tuple{dtedtValidadeInicio, &m_validadeIni, true},
-                                       std::tuple{dtedtValidadeFim, &m_validadeFim, true},
-                                       std::tuple{dtedtDataExpedicao, &m_expedicao, false}}) {
-        const std::optional<QVariant> v = LeData(edit->text(), comHora);
-        if (!v) {
-            pageControl()->setCurrentWidget(edit == dtedtDataExpedicao ? m_documentos : page());
-            ctx().dialogs().info(kDataInvalida);
-            edit->setFocus();
-            return false;
-        }
-        *alvo = *v;
-    }
     return true;
 }
 
@@ -372,7 +340,10 @@ void TfrmCadastroPessoas::writeChildren(db::Transaction& tx, qint64 key, bool)
 {
     tx.exec(u"UPDATE PESSOA SET DT_EXPEDICAO_RG = :EXP, VALIDADE_DATA_INI = :INI, VALIDADE_DATA_FIM = :FIM"
             " WHERE ID_PESSOA = :ID"_s,
-            {{u"EXP"_s, m_expedicao}, {u"INI"_s, m_validadeIni}, {u"FIM"_s, m_validadeFim}, {u"ID"_s, key}});
+            {{u"EXP"_s, dtedtDataExpedicao->bindValue()},
+             {u"INI"_s, dtedtValidadeInicio->bindValue()},
+             {u"FIM"_s, dtedtValidadeFim->bindValue()},
+             {u"ID"_s, key}});
 
     std::vector<db::Binds> veiculos;
     veiculos.reserve(memVeiculo.size());

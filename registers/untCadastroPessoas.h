@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class DateBox;
 class QLabel;
 class QLineEdit;
 
@@ -57,14 +58,11 @@ public:
     std::vector<PessoaServico> memServico;
 
     QPushButton* btbtnContas = nullptr;
-    // Datas: "dd/MM/yyyy" (validade também "dd/MM/yyyy HH:mm:ss"); vazia grava NULL.
-    QLineEdit* dtedtDataCadastro = nullptr;    // só para ver
-    QLineEdit* dtedtValidadeInicio = nullptr;
-    QLineEdit* dtedtValidadeFim = nullptr;
-    QLineEdit* dtedtDataExpedicao = nullptr;
-
-    // Texto de uma caixa de data: nullopt = inválido; QVariant nulo = vazio.
-    static std::optional<QVariant> LeData(const QString& texto, bool comHora);
+    // Datas (a validade com hora); vazia grava NULL.
+    DateBox* dtedtDataCadastro = nullptr;    // só para ver
+    DateBox* dtedtValidadeInicio = nullptr;
+    DateBox* dtedtValidadeFim = nullptr;
+    DateBox* dtedtDataExpedicao = nullptr;
 
     // Saída da caixa do crachá: normaliza e confere a unicidade. Falso = recusou.
     bool edtCracha1Exit();
@@ -91,5 +89,4 @@ private:
     bool m_cpfObrigatorio = false;
     bool m_docLido = false;
     QWidget* m_documentos = nullptr;   // página "Documentos"
-    QVariant m_expedicao, m_validadeIni, m_validadeFim;
 };

@@ -136,8 +136,6 @@ void TfrmCadastroProdutos::btbtnEstoqueClick()
             ctx().dialogs().execModal(estoque);
         }
         // O produto de novo, com o estoque que os movimentos deram.
-        CarregaDados();
-        while (key() != id && browseIndex() + 1 < browseCount())
-            btbtnProximoClick();
+        CarregaDados(id);
     });
 }

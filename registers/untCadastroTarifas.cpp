@@ -128,7 +128,6 @@ const reg::RegisterSpec& TfrmCadastroTarifas::registerSpec()
         .order = u"DESCRICAO"_s,
         .audit = true,
         .navigation = false,
-        .search = reg::SearchMode::ReloadOne,
         .searchPreset = &SearchPresets::tarifas,
         .fields = {
             {.name = u"edtDescricao"_s, .label = u"Descrição"_s, .column = u"DESCRICAO"_s,
@@ -500,13 +499,14 @@ void TfrmCadastroTarifas::btbtnExcluiFaixaClick()
 
 void TfrmCadastroTarifas::BitBtn1Click()
 {
+    // O simulador é do guichê: pedido pelo nome, como diálogo modal desta
+    // janela, liberado ao fechar.
     guardSlot(ctx().dialogs(), [this] {
-        if (m_simulador) {
-            if (std::unique_ptr<QDialog> dialog = m_simulador(ctx(), this))
-                ctx().dialogs().execModal(*dialog);
+        WindowOpener* windows = ctx().windows();
+        if (!windows)
             return;
-        }
-        if (WindowOpener* windows = ctx().windows())
-            windows->CriarJanela(u"TfrmSimuladorTarifa"_s, modulo());
+        const std::unique_ptr<QWidget> janela = windows->CriarDialogo(u"TfrmSimuladorTarifa"_s, modulo(), this);
+        if (auto* dialog = qobject_cast<QDialog*>(janela.get()))
+            ctx().dialogs().execModal(*dialog);
     });
 }

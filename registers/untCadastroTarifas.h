@@ -32,11 +32,6 @@ public:
     TfrmCadastroTarifas(AppContext& ctx, int modulo, QWidget* parent = nullptr);
     ~TfrmCadastroTarifas() override;
 
-    // Simulador aberto por "Simulador": diálogo modal da fábrica; sem fábrica,
-    // a janela "TfrmSimuladorTarifa" pedida a ctx.windows().
-    using SimuladorFactory = std::function<std::unique_ptr<QDialog>(AppContext&, QWidget* parent)>;
-    void setSimuladorFactory(SimuladorFactory factory) { m_simulador = std::move(factory); }
-
     // Um tipo de veículo atendido pela tarifa (0 = tarifa ainda não gravada).
     struct TipoVeiculoTarifa {
         qint64 TABELA_PRECO_ID = 0;
@@ -94,5 +89,4 @@ private:
     QPushButton* btbtnVoltarFaixa;
     QPushButton* BitBtn1;
     std::optional<int> m_faixaEditada;
-    SimuladorFactory m_simulador;
 };

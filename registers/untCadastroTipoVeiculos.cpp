@@ -15,6 +15,10 @@ const reg::RegisterSpec& TfrmCadastroTipoVeiculos::registerSpec()
         .table = u"TIPOS_VEICULO"_s,
         .key = u"ID_TIPO"_s,
         .searchPreset = &SearchPresets::tiposVeiculo,
+        .references = {{.table = u"VEICULO"_s, .column = u"TIPO_VEICULO_ID"_s, .what = u"veículos"_s},
+                       {.table = u"TABELA_PRECO_VEICULO"_s, .column = u"TIPO_VEICULO_ID"_s, .what = u"tarifas"_s},
+                       {.table = u"EQUIPAMENTO"_s, .column = u"TIPO_VEICULO_ID"_s, .what = u"equipamentos"_s},
+                       {.table = u"TICKETS"_s, .column = u"TIPO_VEICULO_ID"_s, .what = u"tickets"_s}},
     }.spec();
     return spec;
 }

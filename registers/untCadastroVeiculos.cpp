@@ -39,6 +39,8 @@ const reg::RegisterSpec& TfrmCadastroVeiculos::registerSpec()
             {.name = u"edtObs"_s, .label = u"Observações"_s, .column = u"OBS"_s,
              .kind = reg::Text{.maxLen = 100, .upper = true}},
         },
+        .references = {{.table = u"PESSOA_VEICULO"_s, .column = u"VEICULO_ID"_s, .what = u"pessoas"_s},
+                       {.table = u"TICKETS"_s, .column = u"VEICULO_ID"_s, .what = u"tickets"_s}},
     };
     return spec;
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -275,6 +277,7 @@ private Q_SLOTS:
         QCOMPARE(f.dados().ModuloAtualAberto, 4);
     }
 
+<<<<<<< HEAD
     // Janela avulsa (as contas de uma pessoa pelo cadastro): uma janela nova,
     // comum, centrada, com dono e modal, liberada ao fechar; a janela da
     // mesma classe aberta pelo menu fica como estava.
@@ -315,6 +318,48 @@ private Q_SLOTS:
         f.dialogs().clear();
         QVERIFY(!w->AbrirModal(u"TfrmNaoExiste"_s, 1, &dono, {}));
         QVERIFY(f.dialogs().records.isEmpty());
+=======
+    // Diálogo pedido por outra janela: filho dela, fora da área das janelas,
+    // criado com o módulo pedido (o do menu fica); Esc ou o próprio fechamento
+    // o encerram sem deixar moldura na área.
+    void criarDialogoForaDaArea()
+    {
+        WindowFactories fabricas = m_todas;
+        int moduloNaCriacao = -1;
+        fabricas.add(u"TfrmDialogoTeste"_s, [&](AppContext& ctx) -> QWidget* {
+            moduloNaCriacao = ctx.dados().ModuloAtualAberto;
+            auto* d = new QDialog;
+            d->setObjectName(u"TfrmDialogoTeste"_s);
+            auto* sair = new QPushButton(u"Sair"_s, d);
+            sair->setObjectName(u"btbtnSair"_s);
+            QObject::connect(sair, &QPushButton::clicked, d, &QWidget::close);
+            return d;
+        });
+        auto w = principal(fabricas);
+        QWidget* dono = w->CriarJanela(u"TfrmCadastroTarifas"_s, 4);
+        QVERIFY(dono);
+        QCOMPARE(f.dados().ModuloAtualAberto, 4);
+        for (const bool porEsc : {true, false}) {
+            std::unique_ptr<QWidget> janela = w->CriarDialogo(u"TfrmDialogoTeste"_s, 41, dono);
+            auto* dialogo = qobject_cast<QDialog*>(janela.get());
+            QVERIFY(dialogo);
+            QCOMPARE(moduloNaCriacao, 41);
+            QCOMPARE(f.dados().ModuloAtualAberto, 4);
+            QCOMPARE(dialogo->parentWidget(), dono);
+            QVERIFY(dialogo->isWindow());
+            QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+            QTimer::singleShot(0, dialogo, [dialogo, porEsc] {
+                if (porEsc)
+                    QTest::keyClick(dialogo, Qt::Key_Escape);
+                else
+                    dialogo->findChild<QPushButton*>(u"btbtnSair"_s)->click();
+            });
+            dialogo->exec();
+            QVERIFY(!dialogo->isVisible());
+            QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+        }
+        QVERIFY(!w->CriarDialogo(u"TfrmInexistente"_s, 1, dono));
+>>>>>>> wt-regs
     }
 
     void fecharJanelas()

@@ -242,6 +242,7 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
                     values.append(v);
                 }
                 rows.emplace_back(shared, std::move(values));
+                ++m_rowsRead;
                 if (singleton)
                     break;
             }

@@ -137,6 +137,8 @@ public:
     void execScript(const QString& sql);
 
     int statementCount() const { return m_statements; }
+    // Linhas entregues pelas leituras desde a abertura do objeto.
+    qint64 rowsRead() const { return m_rowsRead; }
     QSqlDatabase& raw() { return m_db; }
 
 private:
@@ -148,6 +150,7 @@ private:
     QString m_name;
     ConnectionParams m_params;
     int m_statements = 0;
+    qint64 m_rowsRead = 0;
     bool m_inTransaction = false;
 };
 

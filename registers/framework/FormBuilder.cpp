@@ -11,6 +11,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -172,6 +175,78 @@ private:
     NumberEdit* m_edit;
 };
 
+// Várias linhas: o limite da coluna cortando o que passar dele (colado ou digitado).
+class MemoEditor : public FieldEditor {
+public:
+    MemoEditor(const Field& field, const Memo& kind, QPlainTextEdit* edit) : FieldEditor(field, edit), m_edit(edit)
+    {
+        edit->setTabChangesFocus(true);
+        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 4 + 12);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, kind] {
+            QString t = edit->toPlainText();
+            const QString upper = kind.upper ? t.toUpper() : t;
+            if ((kind.maxLen <= 0 || t.size() <= kind.maxLen) && upper == t)
+                return;
+            QTextCursor c = edit->textCursor();
+            const int pos = c.position();
+            t = upper;
+            if (kind.maxLen > 0)
+                t.truncate(kind.maxLen);
+            const QSignalBlocker block(edit);
+            edit->setPlainText(t);
+            c = edit->textCursor();
+            c.setPosition(std::min(pos, int(t.size())));
+            edit->setTextCursor(c);
+        });
+    }
+    void load(const db::Row& row) override { m_edit->setPlainText(row.text(field().column)); }
+    void clear() override { m_edit->clear(); }
+    QVariant value() const override { return typed(m_edit->toPlainText()); }
+    bool isEmpty() const override { return m_edit->toPlainText().isEmpty(); }
+
+private:
+    QPlainTextEdit* m_edit;
+};
+
+class TextListEditor : public FieldEditor {
+public:
+    TextListEditor(const Field& field, const TextList& kind, QComboBox* combo)
+        : FieldEditor(field, combo), m_kind(kind), m_combo(combo)
+    {
+        fill();
+    }
+    void load(const db::Row& row) override
+    {
+        const QString v = row.text(field().column);
+        fill();
+        int i = m_combo->findText(v, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i < 0) {   // fora da lista: mostrado como está, para voltar igual
+            m_combo->addItem(v);
+            i = m_combo->count() - 1;
+        }
+        m_combo->setCurrentIndex(i);
+    }
+    void clear() override
+    {
+        fill();
+        m_combo->setCurrentIndex(0);
+    }
+    QVariant value() const override { return typed(m_combo->currentText()); }
+    bool isEmpty() const override { return m_combo->currentText().isEmpty(); }
+
+private:
+    void fill()
+    {
+        if (m_combo->count() == m_kind.items.size() + 1)
+            return;
+        m_combo->clear();
+        m_combo->addItem(QString());
+        m_combo->addItems(m_kind.items);
+    }
+    const TextList& m_kind;
+    QComboBox* m_combo;
+};
+
 class AuditEditor : public FieldEditor {
 public:
     AuditEditor(const Field& field, const Audit& kind, QLineEdit* edit, FormBuilder::UserName userName)
@@ -209,6 +284,10 @@ std::unique_ptr<FieldEditor> makeEditor(const Field& field, QWidget* parent, con
                 return std::make_unique<MoneyEditor>(field, kind, new NumberEdit(parent));
             } else if constexpr (std::is_same_v<K, Int>) {
                 return std::make_unique<IntEditor>(field, new NumberEdit(parent));
+            } else if constexpr (std::is_same_v<K, Memo>) {
+                return std::make_unique<MemoEditor>(field, kind, new QPlainTextEdit(parent));
+            } else if constexpr (std::is_same_v<K, TextList>) {
+                return std::make_unique<TextListEditor>(field, kind, new QComboBox(parent));
             } else {
                 return std::make_unique<AuditEditor>(field, kind, new QLineEdit(parent), userName);
             }
@@ -219,6 +298,8 @@ std::unique_ptr<FieldEditor> makeEditor(const Field& field, QWidget* parent, con
     if (field.readOnly) {
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->setReadOnly(true);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+            memo->setReadOnly(true);
         else
             w->setEnabled(false);
     }

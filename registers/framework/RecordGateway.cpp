@@ -64,12 +64,73 @@ RecordGateway::RecordGateway(const RegisterSpec& spec)
         sets << c + u" = :"_s + c;
     m_updateSql = u"UPDATE "_s + m_table + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s + m_key + u" = :"_s + m_key;
     m_deleteSql = u"DELETE FROM "_s + m_table + u" WHERE "_s + m_key + u" = :ID"_s;
+
+    m_qualifiedKey = m_table + u'.' + m_key;
+    m_qualifiedOrder = m_table + u'.' + m_order;
+    m_from = u" FROM "_s + m_table;
+    if (spec.join) {
+        const QString other = db::ident(spec.join->table);
+        m_from += u" JOIN "_s + other + u" ON "_s + other + u'.' + db::ident(spec.join->key) + u" = "_s + m_table +
+                  u'.' + db::ident(spec.join->column);
+    }
+    m_recordSql = u"SELECT "_s + m_table + u".*"_s + m_from + u" WHERE "_s + m_qualifiedKey + u" = :ID"_s;
+    for (const Reference& r : spec.references) {
+        const QString t = db::ident(r.table);
+        m_references.emplace_back(
+            u"SELECT FIRST 1 1 AS USADO FROM "_s + t + u" WHERE "_s + t + u'.' + db::ident(r.column) + u" = :ID"_s,
+            r.what);
+    }
 }
 
-QString RecordGateway::browseSql(bool one) const
+namespace {
+
+QString orderBy(const QString& order, const QString& key, bool forward)
 {
-    return u"SELECT * FROM "_s + m_table + (one ? u" WHERE "_s + m_key + u" = :ID"_s : QString()) + u" ORDER BY "_s +
-           m_order + (m_order == m_key ? QString() : u", "_s + m_key);
+    if (order == key)
+        return key + (forward ? QString() : u" DESC"_s);
+    return forward ? order + u" ASC NULLS FIRST, "_s + key + u" ASC"_s
+                   : order + u" DESC NULLS LAST, "_s + key + u" DESC"_s;
+}
+
+}  // namespace
+
+QString RecordGateway::firstSql(bool keyOnly) const
+{
+    const QString columns = keyOnly ? m_qualifiedKey + (m_order == m_key ? QString() : u", "_s + m_qualifiedOrder)
+                                    : m_table + u".*"_s;
+    return u"SELECT FIRST 1 "_s + columns + m_from + u" ORDER BY "_s + orderBy(m_qualifiedOrder, m_qualifiedKey, true);
+}
+
+QString RecordGateway::neighbourSql(bool forward, bool orderIsNull) const
+{
+    const QString& k = m_qualifiedKey;
+    const QString& o = m_qualifiedOrder;
+    QString where;
+    if (m_order == m_key)
+        where = k + (forward ? u" > :K"_s : u" < :K"_s);
+    else if (forward)
+        where = orderIsNull ? QString(u"("_s + o + u" IS NOT NULL OR "_s + k + u" > :K)"_s)
+                            : QString(u"("_s + o + u" > :O OR ("_s + o + u" = :O AND "_s + k + u" > :K))"_s);
+    else
+        where = orderIsNull ? QString(u"("_s + o + u" IS NULL AND "_s + k + u" < :K)"_s)
+                            : QString(u"("_s + o + u" < :O OR ("_s + o + u" = :O AND "_s + k + u" < :K) OR "_s + o +
+                                      u" IS NULL)"_s);
+    return u"SELECT FIRST 1 "_s + m_table + u".*"_s + m_from + u" WHERE "_s + where + u" ORDER BY "_s +
+           orderBy(o, k, forward);
+}
+
+QString RecordGateway::browseSql() const
+{
+    return u"SELECT "_s + m_qualifiedKey + (m_order == m_key ? QString() : u", "_s + m_qualifiedOrder) + m_from +
+           u" ORDER BY "_s + orderBy(m_qualifiedOrder, m_qualifiedKey, true);
+}
+
+std::optional<QString> RecordGateway::referencedBy(db::Transaction& tx, qint64 key) const
+{
+    for (const auto& [sql, what] : m_references)
+        if (!tx.select(sql, {{u"ID"_s, key}}).empty())
+            return what;
+    return std::nullopt;
 }
 
 db::Binds RecordGateway::binds(const QStringList& columns, const Values& values, const WriteStamp& stamp) const

@@ -27,6 +27,7 @@ struct WriteStamp {
 //   UPDATE T SET A = :A, ... WHERE K = :K          (0 linhas: db::Error Lost)
 //   INSERT INTO T (K, A, ...) VALUES (0, :A, ...) RETURNING K
 //   DELETE FROM T WHERE K = :ID
+//   SELECT T.* FROM T [JOIN J ON J.key = T.column] WHERE T.K = :ID
 class RecordGateway {
 public:
     explicit RecordGateway(const RegisterSpec& spec);
@@ -38,13 +39,23 @@ public:
     const QString& insertSql() const { return m_insertSql; }
     const QString& updateSql() const { return m_updateSql; }
     const QString& deleteSql() const { return m_deleteSql; }
-    // Todas as colunas da tabela na ordem da navegação (a chave desempata);
-    // com `one`, só a linha da chave :ID.
-    QString browseSql(bool one = false) const;
 
+    // --- leitura: uma linha por vez ---
+    // Todas as colunas da linha da chave :ID (com a junção da navegação).
+    const QString& recordSql() const { return m_recordSql; }
+    // A primeira linha na ordem da navegação; com `keyOnly`, só a chave e a
+    // coluna da ordem.
+    QString firstSql(bool keyOnly) const;
+    // A linha seguinte (`forward`) ou a anterior à posição :K / :O na ordem da
+    // navegação (a chave desempata; ordem NULL vem antes de todas).
+    QString neighbourSql(bool forward, bool orderIsNull) const;
+    // Chave e ordem de todas as linhas, na ordem da navegação.
+    QString browseSql() const;
     qint64 insert(db::Transaction& tx, const Values& values, const WriteStamp& stamp) const;
     void update(db::Transaction& tx, qint64 key, const Values& values, const WriteStamp& stamp) const;
     void remove(db::Transaction& tx, qint64 key) const;
+    // A primeira referência com linhas que usam a chave (o `what` dela), ou nada.
+    std::optional<QString> referencedBy(db::Transaction& tx, qint64 key) const;
 
     const QString& table() const { return m_table; }
     const QString& key() const { return m_key; }
@@ -61,6 +72,12 @@ private:
     QString m_insertSql;
     QString m_updateSql;
     QString m_deleteSql;
+    QString m_from;        // tabela e junção
+    QString m_orderBy;     // colunas da ordem, qualificadas
+    QString m_qualifiedKey;
+    QString m_qualifiedOrder;
+    QString m_recordSql;
+    std::vector<std::pair<QString, QString>> m_references;   // SQL, what
 };
 
 // Filhos de uma lista editada na memória, regravados dentro da gravação do

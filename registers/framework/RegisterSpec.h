@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,18 @@ struct Lookup {
     QString order;
 };
 
+// Texto de várias linhas (Enter quebra a linha); `maxLen` como em Text.
+struct Memo {
+    int maxLen = 0;
+    bool upper = false;
+};
+
+// Lista fixa de textos: grava o texto escolhido. A limpeza escolhe o item
+// vazio do topo; um valor guardado fora da lista é mostrado e gravado de volta.
+struct TextList {
+    QStringList items;
+};
+
 // Dinheiro (NumberEdit): `decimals` casas na caixa, `scale` casas da coluna.
 struct MoneyField {
     int decimals = 2;
@@ -74,7 +87,7 @@ struct Audit {
     QString dateColumn;   // "CRIACAO_DATA"
 };
 
-using Kind = std::variant<Text, Flag, IndexCombo, Lookup, MoneyField, Int, Audit>;
+using Kind = std::variant<Text, Flag, IndexCombo, Lookup, MoneyField, Int, Audit, Memo, TextList>;
 
 struct Field {
     QString name;          // objectName do editor ("edtPlaca")
@@ -113,9 +126,27 @@ struct Stamp {
 // a limpeza seguida da carga (o formulário mostra a primeira linha).
 enum class OpenMode { EmptyForm, FirstRecord };
 
-// O que a pesquisa faz com a chave escolhida: leva a navegação até a linha, ou
-// recarrega a navegação só com essa linha.
-enum class SearchMode { Locate, ReloadOne };
+// O que fica na tela depois de Excluir: a primeira linha da navegação (tanto
+// depois da exclusão quanto da recusa), ou o formulário vazio depois da
+// exclusão e o mesmo registro depois da recusa.
+enum class AfterDelete { FirstRecord, EmptyForm };
+
+// Junção da navegação: só entram as linhas desta tabela cujo `column` tem par
+// em `key` de `table` (o grupo cuja empresa não existe não aparece).
+struct Join {
+    QString table;
+    QString key;
+    QString column;
+};
+
+// Linhas de outra tabela que guardam a chave deste cadastro em `column`:
+// enquanto houver alguma a exclusão é recusada. `what` nomeia essas linhas na
+// mensagem ("pessoas").
+struct Reference {
+    QString table;
+    QString column;
+    QString what;
+};
 
 struct RegisterSpec {
     QString className;     // "TfrmCadastroVeiculos"
@@ -129,11 +160,16 @@ struct RegisterSpec {
     bool audit = false;    // CRIACAO_* na inserção, ALTERACAO_* na alteração
     OpenMode open = OpenMode::EmptyForm;
     bool navigation = true;   // botões Anterior e Próximo
-    SearchMode search = SearchMode::Locate;
     SearchSpec (*searchPreset)() = nullptr;
     std::vector<Field> fields;
     std::vector<Stamp> stamps;
     QString keyEdit;       // editor que recebe o foco na limpeza (vazio: o primeiro)
+    std::optional<Join> join;
+    std::vector<Reference> references;
+    AfterDelete afterDelete = AfterDelete::FirstRecord;
+    // Campo obrigatório vazio: a página do campo à frente e o foco nele (sem
+    // isto o foco fica onde está).
+    bool focusRequired = false;
 
     const Field* field(QStringView name) const
     {

@@ -146,7 +146,9 @@ void RegisterWindow::FormShow()
         btbtnLimparClick();
         CarregaDados();
     } else {
-        CarregaDados();
+        // Formulário vazio: da navegação basta a posição na primeira linha.
+        if (m_spec.navigation)
+            rewind();
         btbtnLimparClick();
     }
 }
@@ -157,30 +159,54 @@ void RegisterWindow::reloadLookups()
         e->reload(m_ctx.db());
 }
 
+std::optional<qint64> RegisterWindow::browseKey() const
+{
+    return m_at ? std::optional<qint64>(m_at->key) : std::nullopt;
+}
+
+void RegisterWindow::rewind()
+{
+    m_at.reset();
+    if (const std::optional<db::Row> r = m_ctx.db().selectOne(m_gateway.firstSql(true)))
+        m_at = Position{r->toInt64(m_spec.key), r->value(m_spec.order)};
+}
+
 void RegisterWindow::CarregaDados()
 {
-    setBrowse(m_ctx.db().select(m_gateway.browseSql()));
-}
-
-void RegisterWindow::CarregaDados(qint64 only)
-{
-    setBrowse(m_ctx.db().select(m_gateway.browseSql(true), {{u"ID"_s, only}}));
-}
-
-void RegisterWindow::setBrowse(db::Rows rows)
-{
-    m_rows = std::move(rows);
-    m_pos = m_rows.empty() ? -1 : 0;
-    if (m_pos >= 0)
-        showCurrent();
+    m_at.reset();
+    if (const std::optional<db::Row> r = m_ctx.db().selectOne(m_gateway.firstSql(false)))
+        showRow(*r);
     else
         clearForm();   // nada a mostrar: o formulário não pode apontar uma linha que sumiu
 }
 
-void RegisterWindow::showCurrent()
+bool RegisterWindow::CarregaDados(std::optional<qint64> key)
 {
-    const db::Row& row = m_rows.at(size_t(m_pos));
-    m_key = row.value(m_spec.key).toLongLong();
+    if (!key)
+        return false;
+    const std::optional<db::Row> r = m_ctx.db().selectOne(m_gateway.recordSql(), {{u"ID"_s, *key}});
+    if (!r)
+        return false;
+    showRow(*r);
+    return true;
+}
+
+void RegisterWindow::step(bool forward)
+{
+    if (!m_at)
+        return;
+    const bool orderIsNull = m_at->order.isNull();
+    db::Binds binds{{u"K"_s, m_at->key}};
+    if (!orderIsNull && m_spec.order != m_spec.key)
+        binds.emplace_back(u"O"_s, m_at->order);
+    if (const std::optional<db::Row> r = m_ctx.db().selectOne(m_gateway.neighbourSql(forward, orderIsNull), binds))
+        showRow(*r);
+}
+
+void RegisterWindow::showRow(const db::Row& row)
+{
+    m_key = row.toInt64(m_spec.key);
+    m_at = Position{*m_key, row.value(m_spec.order)};
     for (const auto& e : m_editors)
         e->load(row);
     loadExtras(row);
@@ -208,22 +234,12 @@ void RegisterWindow::btbtnLimparClick()
 
 void RegisterWindow::btbtnAnteriorClick()
 {
-    guardSlot(m_ctx.dialogs(), [this] {
-        if (m_pos > 0) {
-            --m_pos;
-            showCurrent();
-        }
-    });
+    guardSlot(m_ctx.dialogs(), [this] { step(false); });
 }
 
 void RegisterWindow::btbtnProximoClick()
 {
-    guardSlot(m_ctx.dialogs(), [this] {
-        if (m_pos >= 0 && m_pos + 1 < int(m_rows.size())) {
-            ++m_pos;
-            showCurrent();
-        }
-    });
+    guardSlot(m_ctx.dialogs(), [this] { step(true); });
 }
 
 void RegisterWindow::btbtnSalvarClick()
@@ -280,11 +296,25 @@ bool RegisterWindow::requiredOk()
 {
     for (const auto& e : m_editors) {
         if (!e->field().required.isEmpty() && e->isEmpty()) {
+            if (m_spec.focusRequired)
+                focusField(e->widget());
             m_ctx.dialogs().info(e->field().required);
+            if (m_spec.focusRequired)
+                e->widget()->setFocus();
             return false;
         }
     }
     return true;
+}
+
+void RegisterWindow::focusField(QWidget* editor)
+{
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (m_pages->widget(i)->isAncestorOf(editor)) {
+            m_pages->setCurrentIndex(i);
+            break;
+        }
+    editor->setFocus();
 }
 
 reg::Values RegisterWindow::collectValues(bool inserting) const
@@ -302,7 +332,8 @@ void RegisterWindow::afterSave(qint64, bool)
         closeWindow();
         return;
     }
-    CarregaDados();
+    if (m_spec.navigation)
+        rewind();
     btbtnLimparClick();
 }
 
@@ -316,14 +347,27 @@ void RegisterWindow::btbtnExcluirClick()
         if (!m_ctx.dados().AcessoUsuario(QString::number(m_modulo), u"Excluir"_s))
             return;
         const qint64 key = *m_key;
+        bool deleted = false;
         try {
-            m_ctx.db().action([&](db::Transaction& tx) { deleteRow(tx, key); });
+            // A conferência das referências e a exclusão na mesma transação.
+            const std::optional<QString> usedBy = m_ctx.db().action([&](db::Transaction& tx) {
+                std::optional<QString> what = m_gateway.referencedBy(tx, key);
+                if (!what)
+                    deleteRow(tx, key);
+                return what;
+            });
+            if (usedBy)
+                m_ctx.dialogs().info(reg::texts::kExclusaoEmUso.arg(*usedBy));
+            deleted = !usedBy;
         } catch (const db::Error& e) {
             if (!refusedByServer(e))
                 throw;
             m_ctx.dialogs().info(reg::texts::kExclusaoRecusada);
         }
-        CarregaDados();
+        if (m_spec.afterDelete == reg::AfterDelete::FirstRecord)
+            CarregaDados();
+        else if (deleted)
+            btbtnLimparClick();
     });
 }
 
@@ -344,27 +388,7 @@ void RegisterWindow::btbtnPesquisarClick()
         const qint64 id = choice->id.trimmed().toLongLong(&ok);
         if (!ok)
             return;
-        if (m_spec.search == reg::SearchMode::ReloadOne) {
-            CarregaDados(id);
-            return;
-        }
-        const auto locate = [&](const db::Rows& rows) {
-            for (size_t i = 0; i < rows.size(); ++i)
-                if (rows[i].value(m_spec.key).toLongLong() == id)
-                    return int(i);
-            return -1;
-        };
-        int i = locate(m_rows);
-        if (i < 0) {
-            // Linha de outra estação, gravada depois da carga: relê a navegação.
-            db::Rows fresh = m_ctx.db().select(m_gateway.browseSql());
-            i = locate(fresh);
-            if (i < 0)
-                return;
-            m_rows = std::move(fresh);
-        }
-        m_pos = i;
-        showCurrent();
+        CarregaDados(id);   // uma linha que sumiu não muda nada
     });
 }
 

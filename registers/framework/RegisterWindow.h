@@ -26,11 +26,18 @@ inline const QString kTituloConfirmacao = QStringLiteral("QuilvexSoftware");
 inline const QString kExclusaoRecusada = QStringLiteral("Não foi possível excluir este registro.");
 inline const QString kRegistroNaoEncontrado =
     QStringLiteral("Registro não encontrado! Ele pode ter sido excluído por outra estação. Tecle <ENTER>.");
+// Exclusão recusada porque outras linhas usam o registro: "%1" é o `what` da referência.
+inline const QString kExclusaoEmUso = QStringLiteral("Não foi possível excluir este registro: ele está em uso em %1.");
 }  // namespace reg::texts
 
 // Janela de cadastro: uma página de campos de uma linha da tabela, a barra de
 // botões (Salvar, Limpar, Excluir, Anterior, Próximo, Pesquisar, Sair) e a
-// navegação (as linhas da tabela copiadas, na ordem do cadastro).
+// navegação na ordem do cadastro.
+//
+// Um registro por vez: a janela lê só a linha que mostra (pela chave) e guarda
+// da navegação só a posição (chave e valor da ordem da última linha a que ela
+// chegou); Anterior e Próximo leem a linha vizinha dessa posição. Nada da
+// tabela inteira é copiado.
 //
 // Estado: registro novo (sem chave: Salvar insere, Excluir não faz nada) ou
 // registro existente (a chave da linha mostrada: Salvar altera, Excluir
@@ -56,8 +63,8 @@ public:
 
     // Chave da linha mostrada; vazia = registro novo.
     std::optional<qint64> key() const { return m_key; }
-    int browseCount() const { return int(m_rows.size()); }
-    int browseIndex() const { return m_pos; }
+    // Chave da linha em que a navegação está (vazia: navegação vazia).
+    std::optional<qint64> browseKey() const;
 
     // O editor do campo (objectName), ou nulo.
     QWidget* editor(QStringView name) const;
@@ -81,9 +88,11 @@ public:
 
     // Abertura (no primeiro showEvent): listas, navegação e limpeza.
     void FormShow();
-    // Relê a navegação e mostra a primeira linha (nenhuma: limpa o formulário).
+    // Volta a navegação à primeira linha e a mostra (nenhuma: limpa o formulário).
     void CarregaDados();
-    void CarregaDados(qint64 only);   // modo ReloadOne: só a linha dessa chave
+    // Mostra a linha da chave e põe a navegação nela. Chave vazia não lê nada;
+    // chave sem linha não muda nada. Verdadeiro quando mostrou.
+    bool CarregaDados(std::optional<qint64> key);
 
 public Q_SLOTS:
     void btbtnSalvarClick();
@@ -128,11 +137,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Position {
+        qint64 key = 0;
+        QVariant order;
+    };
     void reloadLookups();
-    void showCurrent();
+    void showRow(const db::Row& row);
     void clearForm();
-    void setBrowse(db::Rows rows);
+    // A navegação na primeira linha, sem mostrá-la.
+    void rewind();
+    void step(bool forward);
     bool requiredOk();
+    void focusField(QWidget* editor);
     reg::Values collectValues(bool inserting) const;
 
     AppContext& m_ctx;
@@ -142,8 +158,7 @@ private:
     QTabWidget* m_pages;
     QWidget* m_page;
     reg::FieldEditors m_editors;
-    db::Rows m_rows;
-    int m_pos = -1;
+    std::optional<Position> m_at;
     std::optional<qint64> m_key;
     bool m_shown = false;
     bool m_pickerMode = false;

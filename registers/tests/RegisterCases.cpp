@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -228,6 +229,16 @@ QVariantMap fill(RegisterWindow& w, int variant)
                 } else if constexpr (std::is_same_v<K, reg::Int>) {
                     static_cast<NumberEdit*>(widget)->setValue(Money::fromCents((variant + 4) * 100));
                     expected.insert(field.column, qlonglong(variant + 4));
+                } else if constexpr (std::is_same_v<K, reg::TextList>) {
+                    auto* combo = static_cast<QComboBox*>(widget);
+                    combo->setCurrentIndex(1 + (variant + index) % int(kind.items.size()));
+                    expected.insert(field.column, combo->currentText());
+                } else if constexpr (std::is_same_v<K, reg::Memo>) {
+                    auto* memo = static_cast<QPlainTextEdit*>(widget);
+                    QString s = sample(variant, index, kind.maxLen);
+                    s[s.size() / 2] = u'\n';   // mais de uma linha
+                    memo->setPlainText(s);
+                    expected.insert(field.column, kind.upper ? s.toUpper() : s);
                 } else if constexpr (std::is_same_v<K, reg::Flag>) {
                     static_cast<QCheckBox*>(widget)->setChecked(variant % 2 == 1);
                     expected.insert(field.column, variant % 2 == 1 ? kind.on : kind.off);

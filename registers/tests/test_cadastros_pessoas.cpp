@@ -3,14 +3,21 @@
 // na mesma transação que a pessoa.
 #include "core/tests/UsuariosFixture.h"
 #include "registers/tests/RegisterCases.h"
+#include "registers/DateBox.h"
 #include "registers/untCadastroPessoas.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
+
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace regtest;
@@ -182,6 +189,8 @@ private Q_SLOTS:
         QFETCH(QString, mensagem);
         QFETCH(QString, rotuloCpf);
         QFETCH(QString, rotuloRg);
+        const QString nomeMsg = u"Informe o nome corretamente."_s;
+        const QString crachaMsg = u"Informe o crachá corretamente."_s;
         validacaoDoc(validacao);
         auto w = openPessoas();
         auto* abas = child<QTabWidget>(*w, u"pgctrlCadastro");
@@ -202,6 +211,9 @@ private Q_SLOTS:
         edit(*w, u"edtCracha1")->setText(cracha);
         edit(*w, u"edtCPF")->setText(cpf);
         edit(*w, u"edtRG")->setText(rg);
+        // Salvar clicado de outra página, com o foco em outro campo.
+        abas->setCurrentIndex(1);
+        w->editor(u"edtEmail")->setFocus();
         f.dialogs().clear();
         w->btbtnSalvar->click();
         const int gravadas = contagem(f.db(), u"SELECT COUNT(*) AS N FROM PESSOA"_s);
@@ -220,62 +232,113 @@ private Q_SLOTS:
             auto* paginas = child<QTabWidget>(*w, u"pgctrlCadastro");
             const bool documento = mensagem.contains(u"CPF"_s) || mensagem.contains(u"RG"_s);
             QCOMPARE(paginas->tabText(paginas->currentIndex()), documento ? u"Documentos"_s : u"Dados Pessoais "_s);
+            const QString campo = mensagem == nomeMsg       ? u"edtNome"_s
+                                  : mensagem == crachaMsg   ? u"edtCracha1"_s
+                                  : mensagem.contains(u"CPF") ? u"edtCPF"_s
+                                                              : u"edtRG"_s;
+            QCOMPARE(QApplication::focusWidget(), w->editor(campo));
         }
     }
 
-    // Datas: vazia grava NULL, preenchida grava a data (e a hora); texto que
-    // não é data recusa a gravação; a data do cadastro é a de hoje.
+    // Datas em caixas de data: vazia grava NULL, digitada grava a data (e a
+    // hora, na validade); texto que não é data volta ao último valor aceito; a
+    // data do cadastro, só para ver, é a de hoje.
     void datas_data()
     {
         QTest::addColumn<QString>("inicio");
         QTest::addColumn<QString>("expedicao");
-        QTest::addColumn<QVariant>("gravadoInicio");     // inválido: não grava
-        QTest::addColumn<QVariant>("gravadaExpedicao");
-        QTest::newRow("vazias") << u""_s << u"  "_s << QVariant(QDateTime()) << QVariant(QDate());
+        QTest::addColumn<QDateTime>("gravadoInicio");     // nulo: NULL
+        QTest::addColumn<QDate>("gravadaExpedicao");
+        QTest::newRow("vazias") << u""_s << u"  "_s << QDateTime() << QDate();
         QTest::newRow("com hora") << u"01/02/2026 07:30:15"_s << u"10/05/2010"_s
-                                  << QVariant(QDateTime(QDate(2026, 2, 1), QTime(7, 30, 15)))
-                                  << QVariant(QDate(2010, 5, 10));
-        QTest::newRow("só a data") << u"01/02/2026"_s << u""_s
-                                   << QVariant(QDateTime(QDate(2026, 2, 1), QTime(0, 0))) << QVariant(QDate());
-        QTest::newRow("inválida") << u"31/02/2026"_s << u""_s << QVariant() << QVariant();
+                                  << QDateTime(QDate(2026, 2, 1), QTime(7, 30, 15)) << QDate(2010, 5, 10);
+        QTest::newRow("sem segundos") << u"01/02/2026 07:30"_s << u""_s
+                                      << QDateTime(QDate(2026, 2, 1), QTime(7, 30)) << QDate();
+        QTest::newRow("só a data") << u"01/02/2026"_s << u""_s << QDateTime(QDate(2026, 2, 1), QTime(0, 0)) << QDate();
+        QTest::newRow("inválida fica vazia") << u"31/02/2026"_s << u"99/05/2010"_s << QDateTime() << QDate();
     }
     void datas()
     {
         QFETCH(QString, inicio);
         QFETCH(QString, expedicao);
-        QFETCH(QVariant, gravadoInicio);
-        QFETCH(QVariant, gravadaExpedicao);
+        QFETCH(QDateTime, gravadoInicio);
+        QFETCH(QDate, gravadaExpedicao);
         auto w = openPessoas();
         QCOMPARE(w->dtedtDataCadastro->text(), u"15/03/2026"_s);
         QVERIFY(w->dtedtDataCadastro->isReadOnly());
+        QVERIFY(!w->dtedtDataCadastro->calendarButton()->isVisibleTo(w.get()));
         edit(*w, u"edtNome")->setText(u"ANA"_s);
         edit(*w, u"edtCracha1")->setText(u"5"_s);
-        w->dtedtValidadeInicio->setText(inicio);
-        w->dtedtDataExpedicao->setText(expedicao);
+        for (auto [box, texto] : {std::pair{w->dtedtValidadeInicio, inicio}, std::pair{w->dtedtDataExpedicao, expedicao}}) {
+            box->lineEdit()->setFocus();
+            box->lineEdit()->setText(texto);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);   // sai da caixa: o texto é reescrito
+        }
         f.dialogs().clear();
         w->btbtnSalvar->click();
         const db::Rows rows = verifier->select(u"SELECT ID_PESSOA, VALIDADE_DATA_INI, VALIDADE_DATA_FIM,"
                                                " DT_EXPEDICAO_RG FROM PESSOA"_s);
-        if (!gravadoInicio.isValid()) {
-            QCOMPARE(f.dialogs().texts(), QStringList{u"Informe a data corretamente."_s});
-            QVERIFY(rows.empty());
-            return;
-        }
         QCOMPARE(f.dialogs().texts(), QStringList());
         QCOMPARE(rows.size(), size_t(1));
         const db::Row& r = rows.front();
-        QCOMPARE(r.isNull(u"VALIDADE_DATA_INI"), gravadoInicio.toDateTime().isNull());
-        if (!gravadoInicio.toDateTime().isNull())
-            QCOMPARE(r.value(u"VALIDADE_DATA_INI").toDateTime(), gravadoInicio.toDateTime());
+        QCOMPARE(r.isNull(u"VALIDADE_DATA_INI"), gravadoInicio.isNull());
+        const QString f = u"dd/MM/yyyy HH:mm:ss"_s;
+        if (!gravadoInicio.isNull())
+            QCOMPARE(r.value(u"VALIDADE_DATA_INI").toDateTime().toString(f), gravadoInicio.toString(f));
         QVERIFY(r.isNull(u"VALIDADE_DATA_FIM"));
-        QCOMPARE(r.isNull(u"DT_EXPEDICAO_RG"), gravadaExpedicao.toDate().isNull());
-        if (!gravadaExpedicao.toDate().isNull())
-            QCOMPARE(r.value(u"DT_EXPEDICAO_RG").toDate(), gravadaExpedicao.toDate());
+        QCOMPARE(r.isNull(u"DT_EXPEDICAO_RG"), gravadaExpedicao.isNull());
+        if (!gravadaExpedicao.isNull())
+            QCOMPARE(r.value(u"DT_EXPEDICAO_RG").toDate(), gravadaExpedicao);
         // Carregada de volta, mostra o que foi gravado.
         showKey(*w, picker, r.toInt64(u"ID_PESSOA"));
+        QCOMPARE(w->dtedtValidadeInicio->text(), gravadoInicio.isNull() ? QString() : gravadoInicio.toString(f));
         QCOMPARE(w->dtedtValidadeFim->text(), QString());
         QCOMPARE(w->dtedtDataExpedicao->text(),
-                 gravadaExpedicao.toDate().isNull() ? QString() : gravadaExpedicao.toDate().toString(u"dd/MM/yyyy"_s));
+                 gravadaExpedicao.isNull() ? QString() : gravadaExpedicao.toString(u"dd/MM/yyyy"_s));
+    }
+
+    // O calendário da validade troca só a data (a hora fica); o botão de limpar esvazia.
+    void calendarioDaValidade()
+    {
+        auto w = openPessoas();
+        DateBox* box = w->dtedtValidadeFim;
+        box->lineEdit()->setText(u"20/03/2026 18:45:00"_s);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        box->calendarButton()->click();
+        QVERIFY(box->calendar()->isVisible());
+        QCOMPARE(box->calendar()->selectedDate(), QDate(2026, 3, 20));
+        Q_EMIT box->calendar()->clicked(QDate(2026, 4, 30));
+        QVERIFY(!box->calendar()->isVisible());
+        QCOMPARE(box->text(), u"30/04/2026 18:45:00"_s);
+        box->clearButton()->click();
+        QVERIFY(!box->value());
+        QCOMPARE(box->text(), QString());
+    }
+
+    // Observações em várias linhas: Enter quebra a linha (não passa ao próximo
+    // campo) e o texto volta igual.
+    void observacoesEmVariasLinhas()
+    {
+        auto w = openPessoas();
+        auto* obs = qobject_cast<QPlainTextEdit*>(w->editor(u"edtObs"));
+        QVERIFY(obs);
+        edit(*w, u"edtNome")->setText(u"ANA"_s);
+        edit(*w, u"edtCracha1")->setText(u"8"_s);
+        obs->setFocus();
+        QTest::keyClicks(obs, u"primeira"_s);
+        QTest::keyClick(obs, Qt::Key_Return);
+        QTest::keyClicks(obs, u"segunda"_s);
+        QCOMPARE(QApplication::focusWidget(), obs);
+        QCOMPARE(obs->toPlainText(), u"primeira\nsegunda"_s);
+        obs->setPlainText(QString(1200, u'x'));
+        QCOMPARE(obs->toPlainText().size(), 1000);   // a largura da coluna
+        obs->setPlainText(u"linha 1\nlinha 2"_s);
+        w->btbtnSalvar->click();
+        QCOMPARE(f.dialogs().texts(), QStringList());
+        const qint64 id = maxKey(*verifier, w->spec());
+        QCOMPARE(verifier->selectOne(u"SELECT OBS_PESSOA FROM PESSOA"_s)->text(u"OBS_PESSOA"), u"linha 1\nlinha 2"_s);
+        showKey(*w, picker, id);
+        QCOMPARE(obs->toPlainText(), u"linha 1\nlinha 2"_s);
     }
 
     // Pessoa nova com veículos e serviços: tudo sob a chave nova; a alteração
@@ -327,6 +390,93 @@ private Q_SLOTS:
         w->btbtnSalvar->click();
         QCOMPARE(contagem(*verifier, u"SELECT COUNT(*) AS N FROM PESSOA_VEICULO"_s), 0);
         QCOMPARE(contagem(*verifier, u"SELECT COUNT(*) AS N FROM PESSOA_SERVICO"_s), 0);
+    }
+
+    // Excluída a pessoa, o formulário fica vazio e Salvar inclui uma nova (não
+    // altera outra pessoa); recusada a exclusão, a pessoa continua mostrada.
+    void excluir()
+    {
+        const qint64 ana = pessoa(f.db(), u"ANA"_s, u"1"_s);
+        const qint64 bia = pessoa(f.db(), u"BIA"_s, u"2"_s);
+        auto w = openPessoas();
+        showKey(*w, picker, ana);
+        f.dialogs().confirmAnswers = {true};
+        w->btbtnExcluir->click();
+        QCOMPARE(f.dialogs().texts(), QStringList{u"Confirma a exclusão?"_s});
+        QVERIFY(!w->key());
+        QCOMPARE(edit(*w, u"edtNome")->text(), QString());
+        QCOMPARE(edit(*w, u"edtCracha1")->text(), QString());
+        edit(*w, u"edtNome")->setText(u"CAIO"_s);
+        edit(*w, u"edtCracha1")->setText(u"3"_s);
+        w->btbtnSalvar->click();
+        QCOMPARE(contagem(*verifier, u"SELECT COUNT(*) AS N FROM PESSOA"_s), 2);
+        QCOMPARE(verifier->selectOne(u"SELECT NOME FROM PESSOA WHERE ID_PESSOA = :ID"_s, {{u"ID"_s, bia}})->text(u"NOME"),
+                 u"BIA"_s);
+        QCOMPARE(contagem(*verifier, u"SELECT COUNT(*) AS N FROM PESSOA WHERE NOME = 'CAIO'"_s), 1);
+
+        // Com contas a receber a exclusão é recusada e a pessoa fica na tela.
+        f.db().exec(u"INSERT INTO CONTA_RECEBER (ID, PESSOA_ID, VENCIMENTO, VALOR, ALTERACAO_USU_ID, ALTERACAO_DATA)"
+                    " VALUES (0, :P, '2026-04-10', 150, 1, '2026-03-01 08:00:00')"_s,
+                    {{u"P"_s, bia}});
+        showKey(*w, picker, bia);
+        f.dialogs().clear();
+        f.dialogs().confirmAnswers = {true};
+        w->btbtnExcluir->click();
+        QCOMPARE(f.dialogs().texts(),
+                 (QStringList{u"Confirma a exclusão?"_s,
+                              u"Não foi possível excluir este registro: ele está em uso em contas a receber."_s}));
+        QVERIFY(verifier->selectOne(u"SELECT 1 AS X FROM PESSOA WHERE ID_PESSOA = :ID"_s, {{u"ID"_s, bia}}));
+        QCOMPARE(w->key(), std::optional<qint64>(bia));
+        QCOMPARE(edit(*w, u"edtNome")->text(), u"BIA"_s);
+        f.db().exec(u"DELETE FROM CONTA_RECEBER"_s);
+    }
+
+    // Abrir, gravar e mostrar leem uma pessoa no máximo, quantas houver na
+    // tabela (com fotos): o custo não cresce com o cadastro.
+    void leSoUmaPessoa()
+    {
+        const QByteArray foto(30 * 1024, 'F');
+        const auto semeia = [&](int n) {
+            f.db().action([&](db::Transaction& tx) {
+                for (int i = 0; i < n; ++i)
+                    tx.exec(u"INSERT INTO PESSOA (ID_PESSOA, NOME, CRACHA, ATIVO, FOTO_PESSOA)"
+                            " VALUES (0, :N, :C, 1, :F)"_s,
+                            {{u"N"_s, u"PESSOA %1"_s.arg(i)}, {u"C"_s, QString::number(1000 + i)}, {u"F"_s, foto}});
+            });
+        };
+        struct Custo {
+            qint64 linhas;
+            int comandos;
+        };
+        const auto mede = [&](const auto& passo) {
+            const qint64 linhas = f.db().rowsRead();
+            const int comandos = f.db().statementCount();
+            passo();
+            return Custo{f.db().rowsRead() - linhas, f.db().statementCount() - comandos};
+        };
+        const auto ciclo = [&](int serial) -> std::array<Custo, 3> {
+            std::unique_ptr<TfrmCadastroPessoas> w;
+            const Custo abrir = mede([&] { w = openPessoas(); });
+            edit(*w, u"edtNome")->setText(u"NOVA %1"_s.arg(serial));
+            edit(*w, u"edtCracha1")->setText(QString::number(serial));
+            const Custo gravar = mede([&] { w->btbtnSalvar->click(); });
+            const qint64 id = maxKey(*verifier, w->spec());
+            const Custo mostrar = mede([&] { showKey(*w, picker, id); });
+            if (w->key() != id || edit(*w, u"edtNome")->text() != u"NOVA %1"_s.arg(serial))
+                return {};
+            return {abrir, gravar, mostrar};
+        };
+        semeia(3);
+        const auto poucas = ciclo(1);
+        semeia(60);
+        const auto muitas = ciclo(2);
+        QVERIFY(poucas[2].comandos > 0 && muitas[2].comandos > 0);   // a pessoa gravada foi mostrada
+        for (size_t i = 0; i < poucas.size(); ++i) {
+            QCOMPARE(muitas[i].linhas, poucas[i].linhas);
+            QCOMPARE(muitas[i].comandos, poucas[i].comandos);
+        }
+        QVERIFY(poucas[0].linhas <= 2);   // a lista de classificações e a configuração; nenhuma pessoa
+        QVERIFY(poucas[2].linhas <= 2);   // a pessoa escolhida (e a linha vazia nenhuma)
     }
 
     void filhoRecusadoNaoDeixaNada()

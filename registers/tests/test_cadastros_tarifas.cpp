@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -39,11 +40,21 @@ QStringList faixasTexto(const std::vector<tarifa::Faixa>& faixas)
 
 class RecordingOpener : public WindowOpener {
 public:
-    QStringList opened;
+    QStringList opened;    // janelas na área
+    QStringList dialogs;   // diálogos: classe/módulo/dono
+    QPointer<QDialog> last;
     QWidget* CriarJanela(const QString& FClass, int Modulo) override
     {
         opened << FClass + u"/"_s + QString::number(Modulo);
         return nullptr;
+    }
+    std::unique_ptr<QWidget> CriarDialogo(const QString& FClass, int Modulo, QWidget* Owner) override
+    {
+        dialogs << FClass + u"/"_s + QString::number(Modulo) + u"/"_s + (Owner ? Owner->objectName() : QString());
+        auto d = std::make_unique<QDialog>(Owner);
+        d->setObjectName(FClass);
+        last = d.get();
+        return d;
     }
 };
 
@@ -521,45 +532,45 @@ private Q_SLOTS:
         QCOMPARE(linhas(u"TABELA_PRECO_ITENS"_s), 2);
     }
 
-    void pesquisaRecarregaSoAUma()
+    // A pesquisa mostra a tarifa escolhida; gravada, o formulário fica vazio;
+    // excluída, aparece a primeira tarifa que resta.
+    void pesquisaMostraAEscolhida()
     {
         const qint64 a = tarifaGravada(u"A"_s, 0, 0, u"0000000"_s);
-        tarifaGravada(u"B"_s, 0, 0, u"0000000"_s);
+        const qint64 b = tarifaGravada(u"B"_s, 0, 0, u"0000000"_s);
         auto w = openTarifas();
-        QCOMPARE(w->browseCount(), 2);
+        QVERIFY(!w->key());
         showKey(*w, picker, a);
         QCOMPARE(picker.captions, QStringList{u"Tarifas"_s});
-        QCOMPARE(w->browseCount(), 1);
         QCOMPARE(w->key(), a);
         w->btbtnSalvar->click();
-        QCOMPARE(w->browseCount(), 2);
+        QVERIFY(!w->key());
         showKey(*w, picker, a);
         f.dialogs().confirmAnswers = {true};
         w->btbtnExcluir->click();
-        QCOMPARE(w->browseCount(), 1);
         QVERIFY(!row(*verifier, w->spec(), a));
+        QCOMPARE(w->key(), b);
+        QCOMPARE(child<QLineEdit>(*w, u"edtDescricao")->text(), u"B"_s);
     }
 
+    // "Simulador": diálogo modal desta janela, pedido pelo nome com o módulo
+    // dela e liberado ao fechar; nada aberto na área das janelas.
     void simulador()
     {
         auto w = openTarifas(41);
         RecordingOpener opener;
         f.ctx().setWindows(&opener);
-        w->BitBtn1Click();
-        QCOMPARE(opener.opened, QStringList{u"TfrmSimuladorTarifa/41"_s});
-
-        w->setSimuladorFactory([](AppContext&, QWidget* parent) {
-            auto d = std::make_unique<QDialog>(parent);
-            d->setObjectName(u"TfrmSimuladorTarifa"_s);
-            return d;
-        });
         f.dialogs().clear();
         child<QPushButton>(*w, u"BitBtn1")->click();
+        QCOMPARE(opener.dialogs, QStringList{u"TfrmSimuladorTarifa/41/"_s + w->objectName()});
+        QCOMPARE(opener.opened, QStringList());
         QCOMPARE(f.dialogs().records.size(), 1);
         QCOMPARE(f.dialogs().records.at(0).call, u"modal"_s);
         QCOMPARE(f.dialogs().records.at(0).caption, u"TfrmSimuladorTarifa"_s);
-        QCOMPARE(opener.opened.size(), 1);
+        QVERIFY(!opener.last);   // liberado
         f.ctx().setWindows(nullptr);
+        child<QPushButton>(*w, u"BitBtn1")->click();   // sem quem abra: nada
+        QCOMPARE(f.dialogs().records.size(), 1);
     }
 };
 

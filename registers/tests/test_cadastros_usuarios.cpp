@@ -400,6 +400,26 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs().texts(), esperado);
     }
 
+    // Grupo cuja empresa não existe: a abertura, a navegação e a pesquisa não o
+    // mostram.
+    void groupWithoutCompanyNotBrowsed()
+    {
+        const int orfao = usuarios::novoGrupo(f.db(), u"AAA SEM EMPRESA"_s);
+        f.db().exec(u"UPDATE GRUPO_USUARIO SET ID_EMPRESA = -7 WHERE ID_GRUPO_USUARIO = :G"_s, {{u"G"_s, orfao}});
+        const int outro = usuarios::novoGrupo(f.db(), u"AAB COM EMPRESA"_s);
+        auto w = abreGrupos();
+        QCOMPARE(w->key(), std::optional<qint64>(outro));   // o primeiro pelo nome, o órfão fora
+        w->btbtnAnterior->click();
+        QCOMPARE(w->key(), std::optional<qint64>(outro));
+        showKey(*w, picker, orfao);
+        QCOMPARE(w->key(), std::optional<qint64>(outro));
+        QCOMPARE(w->edtNome->text(), u"AAB COM EMPRESA"_s);
+        for (int i = 0; i < 5; ++i) {
+            w->btbtnProximo->click();
+            QVERIFY(w->key() != orfao);
+        }
+    }
+
     void groupRequired()
     {
         auto w = abreGrupos();

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace regtest;
 
@@ -382,19 +384,60 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs().texts(), QStringList());
     }
 
+    // Anterior e Próximo leem só a linha vizinha: placas repetidas (a chave
+    // desempata) e sem placa (antes de todas) na ordem certa, de ponta a ponta,
+    // uma linha lida por clique.
+    void browsingReadsOneNeighbour()
+    {
+        const RegisterCase& c = byName(u"TfrmCadastroVeiculos"_s);
+        QList<std::pair<QString, qint64>> rows;   // placa ("" = NULL), chave
+        for (const QString& placa : {u"BBB"_s, QString(), u"AAA"_s, u"BBB"_s, QString(), u"CCC"_s, u"AAA"_s}) {
+            const qint64 id = verifier->insertReturning(u"INSERT INTO VEICULO (ID, PLACA) VALUES (0, :P) RETURNING ID"_s,
+                                                        {{u"P"_s, placa.isNull() ? QVariant(QMetaType::fromType<QString>())
+                                                                                 : QVariant(placa)}});
+            rows.append({placa, id});
+        }
+        std::sort(rows.begin(), rows.end());   // "" antes das placas; a chave desempata
+        QList<qint64> expected;
+        for (const auto& r : rows)
+            expected << r.second;
+
+        auto w = open(c, f, picker);
+        QCOMPARE(w->browseKey(), std::optional<qint64>(expected.first()));
+        QVERIFY(!w->key());
+        QList<qint64> forward{expected.first()};
+        for (int i = 0; i < expected.size(); ++i) {
+            const qint64 linhas = f.db().rowsRead();
+            w->btbtnProximo->click();
+            QVERIFY(f.db().rowsRead() - linhas <= 1);
+            if (w->key() != forward.last())
+                forward << *w->key();
+        }
+        QCOMPARE(forward, expected);
+        QList<qint64> backward{*w->key()};
+        for (int i = 0; i < expected.size(); ++i) {
+            w->btbtnAnterior->click();
+            if (w->key() != backward.first())
+                backward.prepend(*w->key());
+        }
+        QCOMPARE(backward, expected);
+        QCOMPARE(f.dialogs().texts(), QStringList());
+    }
+
     // Excluir sem registro mostrado não pergunta nem consulta direitos;
     // respondido Não, nada muda.
     void excluirWithoutEffect()
     {
         const RegisterCase& c = byName(u"TfrmCadastroTipoVeiculos"_s);
         auto w = open(c, f, picker);
-        const int statements = f.db().statementCount();
+        int statements = f.db().statementCount();
         w->btbtnExcluir->click();
         QCOMPARE(f.dialogs().records.size(), 0);
         QCOMPARE(f.db().statementCount(), statements);
 
         w->btbtnProximo->click();   // um tipo mostrado
         const qint64 key = *w->key();
+        statements = f.db().statementCount();
         f.dialogs().confirmAnswers = {false};
         w->btbtnExcluir->click();
         QCOMPARE(f.dialogs().records.size(), 1);
@@ -413,7 +456,7 @@ private Q_SLOTS:
         showKey(*w, picker, key);
         f.dialogs().confirmAnswers = {true};
         w->btbtnExcluir->click();
-        QCOMPARE(w->browseCount(), 0);
+        QVERIFY(!w->browseKey());
         QVERIFY(!w->key());
         QCOMPARE(qobject_cast<QLineEdit*>(w->editor(u"edtNome"))->text(), QString());
 

@@ -284,16 +284,14 @@ private Q_SLOTS:
 
     // --- exclusão recusada pelo banco ---
 
-    // Um tipo usado por veículos, com o banco recusando (chave estrangeira):
+    // Um tipo usado por outra tabela que o banco protege (chave estrangeira):
     // a mensagem, a linha fica e o formulário mostra a primeira linha.
     void deleteRefusedByDatabase()
     {
-        f.db().execScript(u"ALTER TABLE VEICULO ADD CONSTRAINT FK_TESTE_VEICULO_TIPO"
-                          " FOREIGN KEY (TIPO_VEICULO_ID) REFERENCES TIPOS_VEICULO (ID_TIPO)"_s);
-        const auto dropFk = qScopeGuard(
-            [&] { f.db().execScript(u"ALTER TABLE VEICULO DROP CONSTRAINT FK_TESTE_VEICULO_TIPO"_s); });
+        f.db().execScript(u"CREATE TABLE TESTE_USA_TIPO (TIPO_ID INTEGER REFERENCES TIPOS_VEICULO (ID_TIPO))"_s);
+        const auto dropTable = qScopeGuard([&] { f.db().execScript(u"DROP TABLE TESTE_USA_TIPO"_s); });
         const qint64 moto = tipo(f.db(), u"MOTO"_s);
-        insertVehicle(f.db(), u"MOT0001"_s, moto);
+        f.db().exec(u"INSERT INTO TESTE_USA_TIPO (TIPO_ID) VALUES (:T)"_s, {{u"T"_s, moto}});
 
         auto w = open(u"TfrmCadastroTipoVeiculos"_s);
         showKey(*w, picker, moto);
@@ -303,6 +301,96 @@ private Q_SLOTS:
         QVERIFY(row(*verifier, w->spec(), moto));
         QCOMPARE(w->key(), std::optional<qint64>(tipo(f.db(), u"CARRO"_s)));
         QCOMPARE(edit(*w, u"edtNome")->text(), u"CARRO"_s);
+        w.reset();
+        f.db().exec(u"DELETE FROM TESTE_USA_TIPO"_s);
+    }
+
+    // Linha em uso em outra tabela: a exclusão é recusada com a mensagem que
+    // diz onde, a linha fica e o formulário mostra a primeira linha; sem o uso
+    // a mesma exclusão passa.
+    void deleteOfRowInUse_data()
+    {
+        QTest::addColumn<QString>("cadastro");
+        QTest::addColumn<QString>("create");   // INSERT ... RETURNING da linha do cadastro
+        QTest::addColumn<QString>("use");      // INSERT da linha que a usa (:ID = a chave)
+        QTest::addColumn<QString>("where");    // tabela e coluna da linha que a usa
+        QTest::addColumn<QString>("what");
+        const QString classificacao = u"INSERT INTO CLASSIFICACAO_PESSOA (ID, DESCRICAO) VALUES (0, 'AAA EM USO') RETURNING ID"_s;
+        const QString tipo = u"INSERT INTO TIPOS_VEICULO (ID_TIPO, DESCRICAO) VALUES (0, 'AAA EM USO') RETURNING ID_TIPO"_s;
+        const QString veiculo = u"INSERT INTO VEICULO (ID, PLACA) VALUES (0, 'AAA0001') RETURNING ID"_s;
+        const QString empresa = u"INSERT INTO EMPRESA (ID_EMPRESA, RAZAO_SOCIAL, FANTASIA) VALUES (0, 'AAA EM USO', 'AAA')"
+                                " RETURNING ID_EMPRESA"_s;
+        QTest::newRow("classificação por pessoa")
+            << u"TfrmCadastroClassificacoes"_s << classificacao
+            << u"INSERT INTO PESSOA (ID_PESSOA, NOME, ID_CLASSIFICACAO) VALUES (0, 'ANA', :ID)"_s
+            << u"PESSOA.ID_CLASSIFICACAO"_s << u"pessoas"_s;
+        QTest::newRow("tipo por veículo")
+            << u"TfrmCadastroTipoVeiculos"_s << tipo
+            << u"INSERT INTO VEICULO (ID, PLACA, TIPO_VEICULO_ID) VALUES (0, 'MOT0001', :ID)"_s
+            << u"VEICULO.TIPO_VEICULO_ID"_s << u"veículos"_s;
+        QTest::newRow("tipo por tarifa")
+            << u"TfrmCadastroTipoVeiculos"_s << tipo
+            << u"INSERT INTO TABELA_PRECO_VEICULO (TABELA_PRECO_ID, TIPO_VEICULO_ID) VALUES (NULL, :ID)"_s
+            << u"TABELA_PRECO_VEICULO.TIPO_VEICULO_ID"_s << u"tarifas"_s;
+        QTest::newRow("tipo por equipamento")
+            << u"TfrmCadastroTipoVeiculos"_s << tipo
+            << u"INSERT INTO EQUIPAMENTO (ID_EQUIPAMENTO, NOME_EQUIPAMENTO, TIPO_VEICULO_ID, CRIACAO_USU_ID,"
+               " CRIACAO_DATA) VALUES (0, 'CATRACA', :ID, 1, '2026-01-02 08:00:00')"_s
+            << u"EQUIPAMENTO.TIPO_VEICULO_ID"_s << u"equipamentos"_s;
+        QTest::newRow("tipo por ticket")
+            << u"TfrmCadastroTipoVeiculos"_s << tipo
+            << u"INSERT INTO TICKETS (ID, ESTADO, TIPO_VEICULO_ID) VALUES (0, 0, :ID)"_s
+            << u"TICKETS.TIPO_VEICULO_ID"_s << u"tickets"_s;
+        QTest::newRow("veículo por pessoa")
+            << u"TfrmCadastroVeiculos"_s << veiculo
+            << u"INSERT INTO PESSOA_VEICULO (PESSOA_ID, VEICULO_ID)"
+               " SELECT MIN(ID_PESSOA), :ID FROM PESSOA"_s
+            << u"PESSOA_VEICULO.VEICULO_ID"_s << u"pessoas"_s;
+        QTest::newRow("veículo por ticket")
+            << u"TfrmCadastroVeiculos"_s << veiculo
+            << u"INSERT INTO TICKETS (ID, ESTADO, VEICULO_ID) VALUES (0, 0, :ID)"_s
+            << u"TICKETS.VEICULO_ID"_s << u"tickets"_s;
+        QTest::newRow("empresa por grupo")
+            << u"TfrmCadastroEmpresas"_s << empresa
+            << u"INSERT INTO GRUPO_USUARIO (ID_GRUPO_USUARIO, NOME_GRUPO_USUARIO, ID_EMPRESA) VALUES (0, 'EM USO', :ID)"_s
+            << u"GRUPO_USUARIO.ID_EMPRESA"_s << u"grupos de usuários"_s;
+    }
+    void deleteOfRowInUse()
+    {
+        QFETCH(QString, cadastro);
+        QFETCH(QString, create);
+        QFETCH(QString, use);
+        QFETCH(QString, where);
+        QFETCH(QString, what);
+        const qint64 pessoa = f.db().insertReturning(
+            u"INSERT INTO PESSOA (ID_PESSOA, NOME) VALUES (0, 'DONO') RETURNING ID_PESSOA"_s);
+        const qint64 key = f.db().insertReturning(create);
+        f.db().exec(use, {{u"ID"_s, key}});
+        const QString table = where.section(u'.', 0, 0);
+        const QString column = where.section(u'.', 1, 1);
+        const auto cleanup = qScopeGuard([&] {
+            f.db().exec(u"DELETE FROM "_s + table + u" WHERE "_s + column + u" = :ID"_s, {{u"ID"_s, key}});
+            f.db().exec(u"DELETE FROM PESSOA WHERE ID_PESSOA = :P"_s, {{u"P"_s, pessoa}});
+        });
+
+        auto w = open(cadastro);
+        showKey(*w, picker, key);
+        QCOMPARE(w->key(), std::optional<qint64>(key));
+        f.dialogs().confirmAnswers = {true};
+        w->btbtnExcluir->click();
+        QCOMPARE(f.dialogs().texts(),
+                 (QStringList{u"Confirma a exclusão?"_s,
+                              u"Não foi possível excluir este registro: ele está em uso em "_s + what + u'.'}));
+        QVERIFY(row(*verifier, w->spec(), key));
+        QCOMPARE(w->key(), std::optional<qint64>(browseKeys(*verifier, *w).value(0)));   // a primeira linha
+
+        f.db().exec(u"DELETE FROM "_s + table + u" WHERE "_s + column + u" = :ID"_s, {{u"ID"_s, key}});
+        showKey(*w, picker, key);
+        f.dialogs().clear();
+        f.dialogs().confirmAnswers = {true};
+        w->btbtnExcluir->click();
+        QCOMPARE(f.dialogs().texts(), QStringList{u"Confirma a exclusão?"_s});
+        QVERIFY(!row(*verifier, w->spec(), key));
     }
 
     // --- empresas ---
@@ -361,24 +449,44 @@ private Q_SLOTS:
         QCOMPARE(edit(*w, u"edtAlteradoPor")->text(), QString());
     }
 
-    // UF: só leitura, fora da tabulação, gravada de volta como estava.
+    // UF: escolhida numa lista das 27 (vazia na limpeza), na tabulação depois
+    // da cidade; um valor guardado fora da lista é mostrado e gravado de volta.
     void companyUf()
     {
         auto w = open(u"TfrmCadastroEmpresas"_s);
+        QComboBox* uf = combo(*w, u"edtUF");
+        QVERIFY(uf);
+        QCOMPARE(uf->count(), 28);
+        QCOMPARE(uf->currentText(), QString());
+        QStringList siglas;
+        for (int i = 1; i < uf->count(); ++i)
+            siglas << uf->itemText(i);
+        siglas.removeDuplicates();
+        QCOMPARE(siglas.size(), 27);
+        QVERIFY(siglas.contains(u"SP"_s) && siglas.contains(u"DF"_s) && siglas.contains(u"TO"_s));
+
         const qint64 seeded = f.db().selectOne(u"SELECT MIN(ID_EMPRESA) AS K FROM EMPRESA"_s)->toInt64(u"K");
         showKey(*w, picker, seeded);
-        QLineEdit* uf = edit(*w, u"edtUF");
-        QCOMPARE(uf->text(), u"SP"_s);
-        QVERIFY(uf->isReadOnly());
+        QCOMPARE(uf->currentText(), u"SP"_s);
         edit(*w, u"edtCidade")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w->editor(u"edtCep"));
-
-        edit(*w, u"edtCidade")->setText(u"CAMPINAS"_s);
+        QCOMPARE(QApplication::focusWidget(), uf);
+        uf->setCurrentIndex(uf->findText(u"MG"_s));
+        edit(*w, u"edtCidade")->setText(u"UBERABA"_s);
         w->btbtnSalvar->click();
-        const db::Row saved = *row(*verifier, w->spec(), seeded);
-        QCOMPARE(saved.text(u"UF"), u"SP"_s);
-        QCOMPARE(saved.text(u"CIDADE"), u"CAMPINAS"_s);
+        QCOMPARE(f.dialogs().texts(), QStringList());
+        db::Row saved = *row(*verifier, w->spec(), seeded);
+        QCOMPARE(saved.text(u"UF"), u"MG"_s);
+        QCOMPARE(saved.text(u"CIDADE"), u"UBERABA"_s);
+        QCOMPARE(uf->currentText(), QString());   // limpou
+
+        verifier->exec(u"UPDATE EMPRESA SET UF = 'mg' WHERE ID_EMPRESA = :K"_s, {{u"K"_s, seeded}});
+        showKey(*w, picker, seeded);
+        QCOMPARE(uf->currentText(), u"mg"_s);
+        w->btbtnSalvar->click();
+        saved = *row(*verifier, w->spec(), seeded);
+        QCOMPARE(saved.text(u"UF"), u"mg"_s);
+        QCOMPARE(uf->count(), 28);   // o valor de fora sai da lista na limpeza
     }
 
     // --- classificações ---
