@@ -696,6 +696,7 @@ struct ReportRenderer::Impl : EvalEnv {
         bi.topMm = y;
         bi.heightMm = h;
         const int bandIndex = int(page.bands.size());
+        const qsizetype firstPrim = page.primitives.size();
         page.bands.append(bi);
         const double left = tpl.page.marginsMm.left();
         for (Primitive& p : prims) {
@@ -733,13 +734,19 @@ struct ReportRenderer::Impl : EvalEnv {
             page.primitives.append(std::move(p));
         }
         if (cb.band->kind == BandKind::GroupHeader) {
+            // Índice do grupo: o primeiro texto do cabeçalho (ou o valor do grupo).
             OutlineEntry o;
             o.page = int(result.pages.size());
             o.yMm = y;
             o.level = cb.level + 1;
-            const int saved = curRow[sections[cb.section].datasetSlot];
-            o.title = formatValue(groupKeyAt(j));
-            curRow[sections[cb.section].datasetSlot] = saved;
+            for (qsizetype i = firstPrim; i < page.primitives.size() && o.title.isEmpty(); ++i)
+                if (page.primitives[i].kind == PrimitiveKind::Text)
+                    o.title = page.primitives[i].lines.join(u' ').trimmed();
+            if (o.title.isEmpty()) {
+                const int saved = curRow[sections[cb.section].datasetSlot];
+                o.title = formatValue(groupKeyAt(j));
+                curRow[sections[cb.section].datasetSlot] = saved;
+            }
             result.outline.append(o);
         }
         y += h;
