@@ -141,6 +141,7 @@ void TestReportEngine::expressions_data()
     QTest::newRow("colchete literal") << u"[[x] [1+1]"_s << u"[x] 2"_s;
     QTest::newRow("texto com aspas") << u"['it''s']"_s << u"it's"_s;
     QTest::newRow("nulo some") << u"<[frxDBX.\"OBS\"]>"_s << u"<>"_s;
+    QTest::newRow("nulo é vazio") << u"[IIF(frxDBX.\"OBS\" = '', 'vazio', 'cheio')]"_s << u"vazio"_s;
     QTest::newRow("maiúsculas") << u"[UPPER(PESSOA)]"_s << u"D'ÁVILA"_s;
 }
 
