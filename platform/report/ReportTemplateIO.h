@@ -19,12 +19,18 @@ QByteArray serializeTemplate(const ReportTemplate& tpl);
 ReportTemplate loadTemplateFile(const QString& path);
 
 // Caminho do modelo `fileName` na pasta `folder`, sem distinção de maiúsculas
-// no nome do arquivo; se nenhum existe, folder + "/" + fileName.
+// no nome do arquivo; se nenhum existe, folder + "/" + fileName (pasta vazia:
+// o nome sozinho). Aceita o nome com a barra inicial ("\Rel.fr3").
 QString findTemplate(const QString& folder, const QString& fileName);
 
 // Confere todo conjunto, campo e variável que o modelo cita contra o que a
 // janela entrega (mais frxDBEmpresa, sempre disponível). O primeiro nome
 // desconhecido é um ReportError que o nomeia junto com o arquivo.
 void validateTemplate(const ReportTemplate& tpl, const ReportInput& input, const QString& fileName);
+
+// O conjunto da empresa que todo modelo enxerga: "frxDBEmpresa" com os campos
+// da tabela EMPRESA (sem linhas aqui; quem abre o relatório o preenche).
+QString companyDatasetName();
+Dataset companyDatasetShape();
 
 } // namespace report
