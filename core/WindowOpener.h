@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -33,4 +34,13 @@ public:
     // restaura, se minimizada) a que já está aberta. Devolve a janela, ou nulo
     // para uma classe sem fábrica.
     virtual QWidget* CriarJanela(const QString& FClass, int Modulo) = 0;
+
+    // Diálogo de outra biblioteca, pelo nome da classe: criado com `owner`
+    // como dono, com as propriedades dadas (Q_PROPERTY do diálogo, "pLog"),
+    // mostrado modal e liberado depois. Devolve o resultado modal, ou -1 para
+    // uma classe sem fábrica (ou que não é diálogo).
+    virtual int ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties)
+    {
+        return -1;
+    }
 };

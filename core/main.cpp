@@ -11,6 +11,7 @@
 #include "platform/print/PrintSink.h"
 #include "platform/widgets/Dialogs.h"
 #include "registers/RegisterWindows.h"
+#include "reports/ReportWindows.h"
 
 #include <QApplication>
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     registerRegisterWindows(janelas);
     registerDeskWindows(janelas);
     registerFinanceWindows(janelas);
+    registerReportWindows(janelas);
 
     // A criação da janela principal roda o login; sem login aceito, fim.
     TfrmPrincipal frmPrincipal(ctx, janelas);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -325,6 +328,24 @@ QWidget* TfrmPrincipal::CriarJanela(const QString& FClass, int Modulo)
     m_janelas[FClass] = sub;
     sub->show();
     return janela;
+}
+
+int TfrmPrincipal::ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties)
+{
+    std::unique_ptr<QWidget> janela(m_factories.create(FClass, m_ctx));
+    auto* dialogo = qobject_cast<QDialog*>(janela.get());
+    if (!dialogo)
+        return -1;
+    if (owner)
+        dialogo->setParent(owner, dialogo->windowFlags() | Qt::Dialog);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        dialogo->setProperty(it.key().toUtf8().constData(), it.value());
+    // O dono pode levar o diálogo junto durante o modal; senão ele é liberado aqui.
+    QPointer<QDialog> vivo(dialogo);
+    janela.release();
+    const int result = m_ctx.dialogs().execModal(*dialogo);
+    delete vivo.data();
+    return result;
 }
 
 void TfrmPrincipal::FecharJanelas1Click()

@@ -53,6 +53,7 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
 
     QWidget* CriarJanela(const QString& FClass, int Modulo) override;
+    int ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties) override;
     // A sub-janela MDI aberta da classe, ou nula.
     QMdiSubWindow* janelaAberta(const QString& FClass) const;
 
