@@ -204,13 +204,22 @@ QString ReportWindow::dataTexto(const QDateTime& value)
     return value.toString(u"dd/MM/yyyy HH:mm:ss"_s);
 }
 
-report::Dataset ReportWindow::executa(const Consulta& c, bool semLinhas) const
+QVariant ReportWindow::Consulta::bind(const QString& name) const
+{
+    for (const auto& [n, v] : binds)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+report::Dataset ReportWindow::executa(const Consulta& c, bool semLinhas)
 {
     QString sql = c.sql;
     if (semLinhas)
         sql = u"SELECT * FROM ("_s + sql + u") R WHERE 1 = 0"_s;
     else if (!c.ordem.isEmpty())
         sql += u' ' + c.ordem;
+    m_ultima = Consulta{sql, {}, c.binds};
     const QStringList nomes = datasetNames();
     return reportdata::select(m_ctx.db(), nomes.value(0), sql, c.binds);
 }

@@ -106,12 +106,16 @@ public:
     // Texto de uma data do período para as variáveis (formato da estação).
     static QString dataTexto(const QDateTime& value);
 
-protected:
     struct Consulta {
         QString sql;      // "select * from PROC(:A, :B)"
         QString ordem;    // "ORDER BY DATA" ou vazio
         db::Binds binds;
+        QVariant bind(const QString& name) const;
     };
+    // A última leitura feita pela janela (o comando como foi ao banco).
+    const std::optional<Consulta>& ultimaConsulta() const { return m_ultima; }
+
+protected:
 
     ReportWindow(AppContext& ctx, const QString& objectName, const QString& caption, const QSize& size,
                  int moduloPadrao, QWidget* parent = nullptr);
@@ -128,7 +132,7 @@ protected:
     virtual void variaveis(report::ReportInput& input) const = 0;
 
     // Roda a consulta (sem linhas para o designer) num conjunto de dados.
-    report::Dataset executa(const Consulta& c, bool semLinhas) const;
+    report::Dataset executa(const Consulta& c, bool semLinhas);
     // Conjuntos (um por nome, todos sobre os mesmos dados) e variáveis.
     report::ReportInput entrada(const report::Dataset& dados) const;
     // Entrega à visualização.
@@ -143,6 +147,7 @@ private:
     AppContext& m_ctx;
     int m_modulo;
     bool m_mostrada = false;
+    std::optional<Consulta> m_ultima;
     QVBoxLayout* m_corpo = nullptr;
     QWidget* m_botoes = nullptr;
     std::unique_ptr<DialogSearchPicker> m_defaultPicker;

@@ -72,6 +72,7 @@ TfrmRelatorioAcessoEquipamento::TfrmRelatorioAcessoEquipamento(AppContext& ctx, 
     for (const Coluna& c : colunas())
         titulos << c.titulo;
     DBGrid1->setHorizontalHeaderLabels(titulos);
+    DBGrid1->horizontalHeader()->setMinimumSectionSize(16);   // a coluna "Foto" tem 25
     for (int i = 0; i < colunas().size(); ++i)
         DBGrid1->setColumnWidth(i, colunas().at(i).largura);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
