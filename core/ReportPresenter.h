@@ -36,9 +36,6 @@ public:
     void preview(QWidget* parent, const QString& templateFileName, report::ReportInput input) override;
     void design(QWidget* parent, const QString& templateFileName, const report::ReportInput& input) override;
 
-    // Caminho do modelo na pasta dos relatórios (sem a barra inicial do nome).
-    static QString templatePath(const QString& folder, const QString& templateFileName);
-
 private:
     AppContext& m_ctx;
 };
