@@ -13,18 +13,6 @@ namespace {
 
 constexpr int kPdfDpi = 1200;
 
-QPageLayout layoutOf(const Page& page)
-{
-    QSizeF size = page.sizeMm;
-    if (size.isEmpty())
-        size = QSizeF(210, 297);
-    const bool landscape = size.width() > size.height();
-    const QSizeF portrait = landscape ? size.transposed() : size;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
-}
-
 } // namespace
 
 bool exportPdf(const PreparedReport& report, const QString& path, const ProgressFn& progress)
@@ -43,7 +31,7 @@ bool exportPdf(const PreparedReport& report, const QString& path, const Progress
         writer.setResolution(kPdfDpi);
         writer.setTitle(report.title);
         writer.setCreator(QStringLiteral("QuilvexTavolim"));
-        writer.setPageLayout(total > 0 ? layoutOf(report.pages.first()) : layoutOf(Page{}));
+        writer.setPageLayout(total > 0 ? detail::pageLayoutOf(report.pages.first()) : detail::pageLayoutOf(Page{}));
 
         QPainter painter;
         if (!painter.begin(&writer))
@@ -55,7 +43,7 @@ bool exportPdf(const PreparedReport& report, const QString& path, const Progress
                 return false;   // OutputFile apaga o temporário
             }
             if (i > 0) {
-                writer.setPageLayout(layoutOf(report.pages[i]));
+                writer.setPageLayout(detail::pageLayoutOf(report.pages[i]));
                 writer.newPage();
             }
             paintPage(painter, report.pages[i], k);

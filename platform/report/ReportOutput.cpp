@@ -56,6 +56,18 @@ void OutputFile::commit()
     m_done = true;
 }
 
+QPageLayout pageLayoutOf(const Page& page)
+{
+    QSizeF size = page.sizeMm;
+    if (size.isEmpty())
+        size = QSizeF(210, 297);
+    const bool landscape = size.width() > size.height();
+    const QSizeF portrait = landscape ? size.transposed() : size;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
 QList<BandRef> flowBands(const PreparedReport& report)
 {
     QList<BandRef> out;

@@ -3,6 +3,7 @@
 #include "platform/report/ReportPages.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 
 // Peças comuns às exportações (uso interno da camada de relatórios).
@@ -28,6 +29,10 @@ private:
     QString m_temp;
     bool m_done = false;
 };
+
+// A folha da página para QPdfWriter/QPrinter: tamanho e orientação da
+// página pronta, sem margens (as posições já são a partir do canto).
+QPageLayout pageLayoutOf(const Page& page);
 
 // "Não foi possível gravar o arquivo <caminho>: <motivo>"
 [[noreturn]] void throwWriteError(const QString& path, const QString& reason);

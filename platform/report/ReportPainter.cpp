@@ -1,33 +1,14 @@
 #include "platform/report/ReportPainter.h"
 
-#include <QFontMetricsF>
-#include <QPaintDevice>
+#include "platform/report/ReportText.h"
+
 #include <QPainter>
 
 namespace report {
 
 namespace {
 
-constexpr double kMmPerPx = 25.4 / 96.0;   // 1 px do modelo = 1/96 pol.
 const QColor kHighlight(255, 230, 0, 160);
-
-// Fonte da primitiva no tamanho certo para o dispositivo: o tamanho em px
-// do modelo vira milímetros e depois pontos na resolução lógica do
-// dispositivo (fracionários, para que o texto caiba como o renderizador
-// mediu, em qualquer zoom).
-QFont deviceFont(const FontSpec& spec, double pixelsPerMm, const QPaintDevice* device)
-{
-    QFont font(spec.family.isEmpty() ? QStringLiteral("Arial") : spec.family);
-    const double sizePx = spec.sizePx > 0 ? spec.sizePx : 13;
-    const double devicePixels = sizePx * kMmPerPx * pixelsPerMm;
-    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
-    font.setPointSizeF(qMax(0.5, devicePixels * 72.0 / dpi));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setKerning(false);
-    return font;
-}
 
 QRectF scaled(const QRectF& mm, double k)
 {
@@ -59,48 +40,60 @@ void paintFrame(QPainter& p, const QRectF& r, const FrameSpec& frame, double k)
         p.drawLine(r.topRight(), r.bottomRight());
 }
 
+// Texto com a mesma disposição que o renderizador mediu (ReportText.h):
+// as métricas da fonte de referência, sem hinting, e a fonte desenhada nessa
+// referência sob uma escala; assim as linhas caem iguais em qualquer zoom, na
+// tela, no papel e no PDF (onde o texto continua texto).
 void paintText(QPainter& p, const Primitive& prim, double k, const QString& highlight)
 {
     const QRectF r = scaled(prim.rectMm, k);
     if (prim.fill.isValid() && prim.fill.alpha() > 0)
         p.fillRect(r, prim.fill);
 
-    if (!prim.lines.isEmpty()) {
-        const QFont font = deviceFont(prim.font, k, p.device());
-        p.setFont(font);
-        const QFontMetricsF fm(font, p.device());
-        const double lineHeight = fm.height();
-        const double blockHeight = lineHeight * prim.lines.size();
-        // Um pequeno recuo horizontal, como nas caixas de texto do desenho.
-        const double pad = 0.5 * k;
-        const QRectF inner = r.adjusted(pad, 0, -pad, 0);
-        double y = inner.top();
+    if (!prim.lines.isEmpty() && !(prim.lines.size() == 1 && prim.lines.first().isEmpty())) {
+        FontSpec spec = prim.font;
+        if (spec.family.isEmpty())
+            spec.family = QStringLiteral("Arial");
+        if (spec.sizePx <= 0)
+            spec.sizePx = 13;
+        const FontMetricsEntry& fm = fontMetrics(spec);
+        const double unit = fm.mmPerUnit;                 // mm por unidade da métrica
+        const QRectF inner = prim.rectMm.adjusted(kTextPaddingMm, 0, -kTextPaddingMm, 0);
+        const double blockMm = fm.lineHeightMm * prim.lines.size();
+        double yMm = inner.top();
         if (prim.align & Qt::AlignBottom)
-            y = inner.bottom() - blockHeight;
+            yMm = inner.bottom() - blockMm;
         else if (prim.align & Qt::AlignVCenter)
-            y = inner.top() + (inner.height() - blockHeight) / 2;
+            yMm = inner.top() + (inner.height() - blockMm) / 2;
 
+        p.save();
+        p.scale(k * unit, k * unit);                      // coordenadas em unidades da métrica
+        p.setFont(fm.font);
         p.setPen(prim.textColor.isValid() ? prim.textColor : QColor(Qt::black));
+        const double ascent = fm.metrics.ascent();
+        const double lineUnits = fm.lineHeightMm / unit;
+        double y = yMm / unit;
         for (const QString& line : prim.lines) {
-            const double width = fm.horizontalAdvance(line);
-            double x = inner.left();
+            const double width = fm.metrics.horizontalAdvance(line);
+            double x = inner.left() / unit;
             if (prim.align & Qt::AlignRight)
-                x = inner.right() - width;
+                x = inner.right() / unit - width;
             else if (prim.align & Qt::AlignHCenter)
-                x = inner.left() + (inner.width() - width) / 2;
+                x = (inner.left() + inner.width() / 2) / unit - width / 2;
 
             if (!highlight.isEmpty()) {
                 qsizetype at = 0;
                 while ((at = line.indexOf(highlight, at, Qt::CaseInsensitive)) >= 0) {
-                    const double x0 = x + fm.horizontalAdvance(line.left(at));
-                    const double w = fm.horizontalAdvance(line.mid(at, highlight.size()));
-                    p.fillRect(QRectF(x0, y, w, lineHeight), kHighlight);
+                    const double x0 = x + fm.metrics.horizontalAdvance(line.left(at));
+                    const double w = fm.metrics.horizontalAdvance(line.mid(at, highlight.size()));
+                    p.fillRect(QRectF(x0, y, w, lineUnits), kHighlight);
                     at += highlight.size();
                 }
             }
-            p.drawText(QPointF(x, y + fm.ascent()), line);
-            y += lineHeight;
+            p.drawText(QPointF(x, y + ascent), line);
+            y += lineUnits;
         }
+        p.restore();
     }
     paintFrame(p, r, prim.frame, k);
 }

@@ -6,3 +6,9 @@ quilvex_add_test(test_report_output
           ${CMAKE_CURRENT_LIST_DIR}/OutputTestUtil.h
   LIBS platform_report PkgConfig::MINIZIP
   LABELS unit gui)
+quilvex_add_test(test_report_preview
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_report_preview.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/OutputFixture.h
+          ${CMAKE_CURRENT_LIST_DIR}/OutputTestUtil.h
+  LIBS platform_report PkgConfig::MINIZIP
+  LABELS unit gui)
