@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "core/AppContext.h"
 #include "core/CoreWindows.h"
+#include "core/ReportPresenter.h"
 #include "core/WindowOpener.h"
 #include "core/untDados.h"
 #include "core/untPrincipal.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
     AppContext ctx(dados, dialogs, systemClock(), processes);
     print::PortPrintSink printSink;
     ctx.setPrintSink(&printSink);
+    // Os relatórios abrem na visualização da camada de relatórios.
+    DefaultReportPresenter relatorios(ctx);
+    ctx.setReports(&relatorios);
     // As bibliotecas de janelas registram aqui as suas fábricas.
     WindowFactories janelas;
     registerCoreWindows(janelas);
