@@ -19,6 +19,9 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +174,9 @@ private Q_SLOTS:
         QCOMPARE(w->dtedtDataIni->text(), u"01/03/2026"_s);
         QCOMPARE(w->dtedtDataFim->text(), u"31/03/2026"_s);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dtedtDataIni));
+        // Enter passa ao próximo controle.
+        QTest::keyClick(w->dtedtDataIni, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->dtedtDataFim));
 
         // Produtos: a movimentação pede um produto escolhido.
         if (auto* p = qobject_cast<TfrmRelatorioProduto*>(w.get()))
@@ -492,6 +498,23 @@ private Q_SLOTS:
         presenter.designer = true;
         auto w2 = janela<TfrmRelatorioFluxoCaixa>();
         QVERIFY(w2->EditarRelatrio1->isEnabled());
+    }
+
+    // "Sair" fecha a sub-janela MDI, que se libera; um dia digitado conserva a
+    // hora do limite do período.
+    void sairEDatas()
+    {
+        QMdiArea area;
+        auto* w = new TfrmRelatorioFluxoCaixa(f.ctx());
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        sub->show();
+        QPointer<QWidget> vivo(w);
+        w->dtedtDataFim->setDate(QDate(2026, 3, 20));
+        QCOMPARE(w->dtedtDataFim->value(), QDateTime(QDate(2026, 3, 20), QTime(23, 59, 59, 1)));
+        w->BitBtn7->click();
+        QTRY_VERIFY(vivo.isNull());
     }
 
     // Erro do procedimento: a caixa padrão; a janela continua aberta.
