@@ -223,7 +223,7 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
                 names->append(rec.fieldName(i));
                 isChar.push_back((field.typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
                 if (columns)
-                    columns->push_back({rec.fieldName(i), field.typeID() & ~1, field.precision() > 0 ? field.precision() : 0,
+                    columns->push_back({rec.fieldName(i), field.typeID() & ~1, qMax(field.precision(), 0),
                                         field.length(), field.metaType()});
             }
             std::shared_ptr<const QStringList> shared = names;
