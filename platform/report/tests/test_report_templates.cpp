@@ -235,6 +235,15 @@ void TestReportTemplates::loadsAndRenders()
     if (QString::fromLatin1(spec.file) != u"ReciboContaReceber.fr3")
         QVERIFY2(texts.contains(u"Página 1 de 1"_s), "rodapé com página N de M");
     QVERIFY(!all.contains(u'…'));
+
+    // Sem linhas: uma página, totais zerados.
+    ReportInput empty = job.input;
+    empty.setDataset(Dataset(d.name(), d.fields()));
+    const PreparedReport e = ReportRenderer::renderAll(job.tpl, empty, job.templateDir);
+    QCOMPARE(e.pages.size(), 1);
+    const QString none = allTexts(e).join(u'\n');
+    for (const QString& f : spec.totals)
+        QVERIFY2(none.contains(u"R$ 0,00"_s), qPrintable(f));
 }
 
 void TestReportTemplates::receiptIsOnePage()
