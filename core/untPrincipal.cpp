@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -377,6 +379,24 @@ std::unique_ptr<QWidget> TfrmPrincipal::CriarDialogo(const QString& FClass, int 
         janela->move(dono.center() - janela->rect().center());
     }
     return janela;
+}
+
+int TfrmPrincipal::ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties)
+{
+    std::unique_ptr<QWidget> janela(m_factories.create(FClass, m_ctx));
+    auto* dialogo = qobject_cast<QDialog*>(janela.get());
+    if (!dialogo)
+        return -1;
+    if (owner)
+        dialogo->setParent(owner, dialogo->windowFlags() | Qt::Dialog);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        dialogo->setProperty(it.key().toUtf8().constData(), it.value());
+    // O dono pode levar o diálogo junto durante o modal; senão ele é liberado aqui.
+    QPointer<QDialog> vivo(dialogo);
+    janela.release();
+    const int result = m_ctx.dialogs().execModal(*dialogo);
+    delete vivo.data();
+    return result;
 }
 
 void TfrmPrincipal::FecharJanelas1Click()
