@@ -7,6 +7,8 @@
 #include "core/WindowOpener.h"
 #include "platform/widgets/Dialogs.h"
 #include "registers/RegisterFields.h"
+#include "registers/untServicosPessoa.h"
+#include "registers/untVeiculosPessoa.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -169,6 +171,7 @@ TfrmCadastroPessoas::TfrmCadastroPessoas(AppContext& ctx, int modulo, QWidget* p
     connect(btbtnContas, &QPushButton::clicked, this, &TfrmCadastroPessoas::btbtnContasClick);
 
     addLeaveCheck(edtCracha1, [this] { return edtCracha1Exit(); });
+    montaVinculos();
 }
 
 TfrmCadastroPessoas::~TfrmCadastroPessoas() = default;
@@ -313,6 +316,7 @@ void TfrmCadastroPessoas::loadExtras(const db::Row& row)
              id)) {
         PessoaServico s;
         s.servicoId = r.toInt64(u"SERVICO_ID");
+        s.pessoaId = r.toInt64(u"PESSOA_ID");
         s.dataInicio = r.value(u"DATA_INICIO").toDate();
         s.usarValoresEspeciais = r.toInt(u"USA_VALORES_ESPECIAIS");
         s.valor = r.value(u"VALOR").toDouble();
@@ -407,5 +411,73 @@ void TfrmCadastroPessoas::btbtnContasClick()
             return;
         if (QWidget* w = windows->CriarJanela(u"TfrmControleContaReceber"_s, kModuloContas))
             w->setProperty("vIDPessoa", QString::number(*key()));
+    });
+}
+
+// --- veículos e serviços ---
+
+namespace {
+
+// A linha (leiaute) da página que contém o widget, procurada em profundidade.
+QBoxLayout* linhaDe(QLayout* layout, QWidget* w)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(w) >= 0)
+        return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* found = linhaDe(layout->itemAt(i)->layout(), w))
+            return found;
+    return nullptr;
+}
+
+}  // namespace
+
+// "Veículos" e "Serviços" em "Outras Opções", antes de "Ver Contas".
+void TfrmCadastroPessoas::montaVinculos()
+{
+    btbtnVeiculo = new QPushButton(u"Veículos"_s, page());
+    btbtnVeiculo->setObjectName(u"btbtnVeiculo"_s);
+    btbtnVeiculo->setAutoDefault(false);
+    btbtnservico = new QPushButton(u"Serviços"_s, page());
+    btbtnservico->setObjectName(u"btbtnservico"_s);
+    btbtnservico->setAutoDefault(false);
+    if (QBoxLayout* linha = linhaDe(page()->layout(), btbtnContas)) {
+        const int at = linha->indexOf(btbtnContas);
+        linha->insertWidget(at, btbtnservico);
+        linha->insertWidget(at, btbtnVeiculo);
+    } else if (auto* pageLayout = qobject_cast<QBoxLayout*>(page()->layout())) {
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(btbtnVeiculo);
+        linha->addWidget(btbtnservico);
+        linha->addStretch(1);
+        pageLayout->addLayout(linha);
+    }
+    QWidget::setTabOrder(btbtnVeiculo, btbtnservico);
+    QWidget::setTabOrder(btbtnservico, btbtnContas);
+    connect(btbtnVeiculo, &QPushButton::clicked, this, &TfrmCadastroPessoas::btbtnVeiculoClick);
+    connect(btbtnservico, &QPushButton::clicked, this, &TfrmCadastroPessoas::btbtnservicoClick);
+}
+
+// O diálogo edita uma cópia; fechado de qualquer jeito, a cópia volta à lista.
+void TfrmCadastroPessoas::btbtnVeiculoClick()
+{
+    guardSlot(ctx().dialogs(), [this] {
+        TfrmVeiculosPessoa dialogo(ctx(), this);
+        dialogo.setResponsavel(edtNome->text(), key());
+        dialogo.setVeiculos(memVeiculo);
+        ctx().dialogs().execModal(dialogo);
+        memVeiculo = dialogo.veiculos();
+    });
+}
+
+void TfrmCadastroPessoas::btbtnservicoClick()
+{
+    guardSlot(ctx().dialogs(), [this] {
+        TfrmServicosPessoa dialogo(ctx(), this);
+        dialogo.setResponsavel(edtNome->text(), key());
+        dialogo.setServicos(memServico);
+        ctx().dialogs().execModal(dialogo);
+        memServico = dialogo.servicos();
     });
 }

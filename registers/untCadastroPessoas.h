@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/PessoaVinculos.h"
 #include "registers/framework/RegisterWindow.h"
 
 #include <QDate>
@@ -11,28 +12,6 @@
 
 class QLabel;
 class QLineEdit;
-
-// Veículo ligado à pessoa (PESSOA_VEICULO); placa, marca e modelo só para ver.
-struct PessoaVeiculo {
-    qint64 idVeiculo = 0;
-    QString placa;
-    QString marca;
-    QString modelo;
-};
-
-// Serviço assinado pela pessoa (PESSOA_SERVICO); a descrição só para ver.
-struct PessoaServico {
-    qint64 servicoId = 0;
-    QDate dataInicio;
-    int usarValoresEspeciais = 0;
-    double valor = 0;
-    int bloquearAcesso = 0;
-    std::optional<int> bloquearTolerancia;   // vazio grava 0
-    int diaVencimento = 0;
-    QString descricao;
-    QTime intervaloInicio;
-    QTime intervaloFim;
-};
 
 // Cadastro de pessoas (PESSOA), com os seus veículos e serviços mantidos em
 // listas na memória e regravados na mesma transação que a pessoa.
@@ -55,6 +34,9 @@ public:
 
     std::vector<PessoaVeiculo> memVeiculo;
     std::vector<PessoaServico> memServico;
+    // "Veículos" e "Serviços": os diálogos sobre cópias das listas.
+    QPushButton* btbtnVeiculo = nullptr;
+    QPushButton* btbtnservico = nullptr;
 
     QPushButton* btbtnContas = nullptr;
     // Datas: "dd/MM/yyyy" (validade também "dd/MM/yyyy HH:mm:ss"); vazia grava NULL.
@@ -71,6 +53,8 @@ public:
 
 public Q_SLOTS:
     void btbtnContasClick();
+    void btbtnVeiculoClick();
+    void btbtnservicoClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +65,7 @@ protected:
 
 private:
     void leValidacaoDoc();
+    void montaVinculos();
     QLabel* labelOf(QStringView editorName) const;
 
     QLineEdit* edtNome;
