@@ -3,11 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class Clock;
 class Dialogs;
 class TDados;
 class WindowOpener;
 namespace db { class Db; }
+namespace media { class PhotoCamera; }
 namespace print { class PrintSink; }
 
 // Inicia programas externos (monitor, atualizador) sem shell.
@@ -45,6 +49,12 @@ public:
     print::PrintSink* printSink() const { return m_printSink; }
     void setPrintSink(print::PrintSink* sink) { m_printSink = sink; }
 
+    // A webcam da foto das pessoas: uma nova a cada janela que a usa (a do Qt
+    // Multimedia, salvo outra fábrica; os testes põem uma câmera falsa).
+    using PhotoCameraFactory = std::function<std::unique_ptr<media::PhotoCamera>()>;
+    std::unique_ptr<media::PhotoCamera> createPhotoCamera() const;
+    void setPhotoCameraFactory(PhotoCameraFactory factory) { m_photoCameras = std::move(factory); }
+
 private:
     TDados& m_dados;
     Dialogs& m_dialogs;
@@ -52,4 +62,5 @@ private:
     ProcessStarter& m_processes;
     WindowOpener* m_windows = nullptr;
     print::PrintSink* m_printSink = nullptr;
+    PhotoCameraFactory m_photoCameras;
 };

@@ -7,11 +7,16 @@
 #include <QString>
 #include <QTime>
 
+#include <QByteArray>
+
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
+namespace media { class PhotoCamera; }
 
 // Cadastro de pessoas (PESSOA), com os seus veículos e serviços mantidos em
 // listas na memória e regravados na mesma transação que a pessoa.
@@ -38,6 +43,17 @@ public:
     QPushButton* btbtnVeiculo = nullptr;
     QPushButton* btbtnservico = nullptr;
 
+    // Foto: a moldura com a imagem e a vista da webcam, uma sobre a outra.
+    QFrame* pnlFoto = nullptr;
+    QLabel* imgFotoPessoa = nullptr;
+    QWidget* dxCameraPessoa = nullptr;
+    QPushButton* btbtnCapturaPessoa = nullptr;   // "Iniciar Captura" / "Salvar Foto"
+    QPushButton* BitBtn3 = nullptr;              // "Remover"
+    // Os bytes que Salvar grava em FOTO_PESSOA (o JPEG; vazio = NULL): os lidos,
+    // intactos, até uma captura ou "Remover".
+    const std::optional<QByteArray>& fotoPessoa() const { return m_foto; }
+    media::PhotoCamera& camera() const { return *m_camera; }
+
     QPushButton* btbtnContas = nullptr;
     // Datas: "dd/MM/yyyy" (validade também "dd/MM/yyyy HH:mm:ss"); vazia grava NULL.
     QLineEdit* dtedtDataCadastro = nullptr;    // só para ver
@@ -55,6 +71,8 @@ public Q_SLOTS:
     void btbtnContasClick();
     void btbtnVeiculoClick();
     void btbtnservicoClick();
+    void btbtnCapturaPessoaClick();
+    void BitBtn3Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +84,12 @@ protected:
 private:
     void leValidacaoDoc();
     void montaVinculos();
+    void montaFoto();
+    void escolheCamera();
+    void limpaFoto();
+    void carregaFoto(const db::Row& row);
+    void mostraFoto(const std::optional<QByteArray>& jpeg);
+    void capturaParada();
     QLabel* labelOf(QStringView editorName) const;
 
     QLineEdit* edtNome;
@@ -77,4 +101,6 @@ private:
     bool m_docLido = false;
     QWidget* m_documentos = nullptr;   // página "Documentos"
     QVariant m_expedicao, m_validadeIni, m_validadeFim;
+    std::unique_ptr<media::PhotoCamera> m_camera;
+    std::optional<QByteArray> m_foto;
 };

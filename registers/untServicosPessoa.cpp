@@ -148,6 +148,7 @@ TfrmServicosPessoa::TfrmServicosPessoa(AppContext& ctx, QWidget* parent)
     intervalo->addWidget(tmrHoraFim);
     intervalo->addStretch(1);
     grid->addLayout(intervalo, 6, 0, 1, 4);
+    grid->setColumnStretch(4, 1);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     botoes->addWidget(btbtnInclusaoServico);

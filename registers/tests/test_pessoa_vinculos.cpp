@@ -1,10 +1,8 @@
 // Veículos e serviços da pessoa: os diálogos editam cópias das listas, que o
 // cadastro grava em PESSOA_VEICULO e PESSOA_SERVICO junto com a pessoa.
-#include "core/tests/UsuariosFixture.h"
 #include "platform/widgets/NumberEdit.h"
 #include "platform/widgets/RadioGroup.h"
-#include "registers/tests/RegisterCases.h"
-#include "registers/untCadastroPessoas.h"
+#include "registers/tests/PessoasFixture.h"
 #include "registers/untCadastroVeiculos.h"
 #include "registers/untServicosPessoa.h"
 #include "registers/untVeiculosPessoa.h"
@@ -31,11 +29,6 @@ namespace {
 const QString kNaoCadastrado = u"Veículo não cadastrado."_s;
 const QString kJaInformado = u"Veículo já informado para esssa pessoa."_s;
 const QString kIncompleto = u"Informe o serviço, a data de inicio e dia de vencimento."_s;
-
-const RegisterCase kPessoas{u"TfrmCadastroPessoas"_s, &TfrmCadastroPessoas::registerSpec,
-                            [](AppContext& ctx, int modulo) -> std::unique_ptr<RegisterWindow> {
-                                return std::make_unique<TfrmCadastroPessoas>(ctx, modulo);
-                            }};
 
 qint64 veiculo(db::Db& db, const QString& placa, const QString& marca = u"FIAT"_s, const QString& modelo = u"UNO"_s)
 {
@@ -108,11 +101,7 @@ void clica(QWidget* w)
 class TestPessoaVinculos : public QObject, RegisterSuite {
     Q_OBJECT
 
-    std::unique_ptr<TfrmCadastroPessoas> openPessoas()
-    {
-        auto w = regtest::open(kPessoas, f, picker);
-        return std::unique_ptr<TfrmCadastroPessoas>(static_cast<TfrmCadastroPessoas*>(w.release()));
-    }
+    std::unique_ptr<TfrmCadastroPessoas> openPessoas() { return regtest::openPessoas(f, picker); }
 
     // Abre um dos diálogos pelo botão do cadastro, mostra-o e roda `acao`.
     // Diálogos abertos de dentro dele (o cadastro de veículos) vão a `outro`.
@@ -152,14 +141,7 @@ private Q_SLOTS:
     void cleanupTestCase() { dropSuite(); }
     void init()
     {
-        f.db().action([](db::Transaction& tx) {
-            tx.exec(u"DELETE FROM PESSOA_VEICULO"_s);
-            tx.exec(u"DELETE FROM PESSOA_SERVICO"_s);
-            tx.exec(u"DELETE FROM PESSOA"_s);
-        });
-        resetCase();
-        f.db().exec(u"INSERT INTO CLASSIFICACAO_PESSOA (ID, DESCRICAO) VALUES (0, 'MENSALISTA')"_s);
-        usuarios::direitos(f.db(), f.dados().pGrupoUsuario.toInt(), 1, u"SSSS"_s);
+        resetPessoas(f, [this] { resetCase(); });
         f.dados().ModuloAtualAberto = 10;
     }
 
