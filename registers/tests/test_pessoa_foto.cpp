@@ -6,6 +6,8 @@
 #include "tests/support/FakePhotoCamera.h"
 
 #include <QBuffer>
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -82,15 +84,8 @@ class TestPessoaFoto : public QObject, RegisterSuite {
         w.btbtnSalvar->click();
         QCOMPARE(f.dialogs().texts(), QStringList());
     }
-    static bool fotoVisivel(TfrmCadastroPessoas& w) { return !w.imgFotoPessoa->isHidden(); }
-    static bool cameraVisivel(TfrmCadastroPessoas& w) { return !w.dxCameraPessoa->isHidden(); }
-    static bool temImagem(TfrmCadastroPessoas& w) { return !w.imgFotoPessoa->pixmap().isNull(); }
-
-private Q_SLOTS:
-    void initTestCase()
+    void usaCameraFalsa()
     {
-        QVERIFY2(createSuite(u"test_pessoa_foto"_s), qPrintable(f.error()));
-        QVERIFY(pasta.isValid());
         f.ctx().setPhotoCameraFactory([this] {
             auto c = std::make_unique<FakePhotoCamera>();
             c->frame = proximoQuadro;
@@ -100,10 +95,21 @@ private Q_SLOTS:
             return std::unique_ptr<media::PhotoCamera>(std::move(c));
         });
     }
+    static bool fotoVisivel(TfrmCadastroPessoas& w) { return !w.imgFotoPessoa->isHidden(); }
+    static bool cameraVisivel(TfrmCadastroPessoas& w) { return !w.dxCameraPessoa->isHidden(); }
+    static bool temImagem(TfrmCadastroPessoas& w) { return !w.imgFotoPessoa->pixmap().isNull(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(createSuite(u"test_pessoa_foto"_s), qPrintable(f.error()));
+        QVERIFY(pasta.isValid());
+    }
     void cleanupTestCase() { dropSuite(); }
     void init()
     {
         resetPessoas(f, [this] { resetCase(); });
+        usaCameraFalsa();
         proximoQuadro = quadro(64, 48);
         falhaLigar = falhaTirar = false;
         QDir(pasta.path()).removeRecursively();
@@ -258,6 +264,30 @@ private Q_SLOTS:
         const auto nova = verifier->selectOne(u"SELECT ID_PESSOA FROM PESSOA WHERE CRACHA = '77'"_s);
         QVERIFY(nova);
         QVERIFY(!fotoGravada(*verifier, nova->toInt64(u"ID_PESSOA")));
+    }
+
+    // A câmera de verdade numa máquina sem nenhuma: o clique não liga, o botão
+    // volta a "Iniciar Captura", nada de mensagem; a foto guardada fica.
+    void semCameraNaMaquina()
+    {
+        if (!QMediaDevices::videoInputs().isEmpty())
+            QSKIP("esta máquina tem câmera");
+        const QByteArray jpeg = jpegDe(quadro(30, 20));
+        const qint64 id = pessoa(jpeg);
+        f.ctx().setPhotoCameraFactory(nullptr);
+        camera = nullptr;
+        auto w = openPessoas();
+        QVERIFY(!camera);
+        mostra(*w, id);
+        f.dialogs().clear();
+        for (int i = 0; i < 2; ++i) {
+            w->btbtnCapturaPessoa->click();
+            QCOMPARE(w->btbtnCapturaPessoa->text(), kIniciar);
+        }
+        QVERIFY(cameraVisivel(*w));
+        QCOMPARE(f.dialogs().texts(), QStringList());
+        salva(*w);
+        QCOMPARE(fotoGravada(*verifier, id), std::optional<QByteArray>(jpeg));
     }
 
     // Data.ini [CAMERA] camera_pessoa: um número escolhe a webcam; ausente,
