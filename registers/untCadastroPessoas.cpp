@@ -298,7 +298,6 @@ std::optional<QVariant> TfrmCadastroPessoas::LeData(const QString& texto, bool c
 
 void TfrmCadastroPessoas::loadExtras(const db::Row& row)
 {
-    carregaFoto(row);
     auto dataHora = [&](QStringView col) {
         const QVariant v = row.value(col);
         return v.isNull() ? QString() : v.toDateTime().toString(u"dd/MM/yyyy HH:mm:ss"_s);
@@ -311,6 +310,7 @@ void TfrmCadastroPessoas::loadExtras(const db::Row& row)
 
     memVeiculo.clear();
     memServico.clear();
+    carregaFoto(row);
     if (!key())
         return;
     const db::Binds id{{u"ID"_s, *key()}};

@@ -13,9 +13,9 @@
 #include <optional>
 #include <vector>
 
-class QFrame;
 class QLabel;
 class QLineEdit;
+class QFrame;
 namespace media { class PhotoCamera; }
 
 // Cadastro de pessoas (PESSOA), com os seus veículos e serviços mantidos em
@@ -90,6 +90,10 @@ private:
     void carregaFoto(const db::Row& row);
     void mostraFoto(const std::optional<QByteArray>& jpeg);
     void capturaParada();
+
+    std::unique_ptr<media::PhotoCamera> m_camera;
+    std::optional<QByteArray> m_foto;   // os bytes de FOTO_PESSOA; vazio = NULL
+
     QLabel* labelOf(QStringView editorName) const;
 
     QLineEdit* edtNome;
@@ -101,6 +105,4 @@ private:
     bool m_docLido = false;
     QWidget* m_documentos = nullptr;   // página "Documentos"
     QVariant m_expedicao, m_validadeIni, m_validadeFim;
-    std::unique_ptr<media::PhotoCamera> m_camera;
-    std::optional<QByteArray> m_foto;
 };
