@@ -50,6 +50,9 @@ public:
     void settingsToControls(const BackupSettings& settings);
 
     bool busy() const { return m_thread != nullptr; }
+    // Código de saída do programa: 1 quando a execução sem operador (modo
+    // automático) encontrou um erro ou um aviso, senão 0.
+    int exitCode() const { return m_exitCode; }
     bool iniciou() const { return m_vIniciou; }
 
     // Marca vIniciou e enche as duas barras (de min a max de uma vez).
@@ -81,6 +84,7 @@ private:
     void startRun(QPlainTextEdit* log, std::function<void(RunReport&)> job);
     void runEnded();
     void setBusy(bool on);
+    void unattendedProblem(QPlainTextEdit* log, const QString& text);
     void stepProgress();
     void placeDaysBox();
     fbsvc::ServiceLogin serviceLogin() const;
@@ -95,6 +99,8 @@ private:
     bool m_closeAfterRun = false;
     QThread* m_thread = nullptr;
     QString m_runError;
+    QPlainTextEdit* m_runLog = nullptr;
+    int m_exitCode = 0;
 
     QTabWidget* m_pages = nullptr;
     QWidget* tsBackup = nullptr;

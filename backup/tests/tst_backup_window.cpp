@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -227,25 +228,69 @@ private Q_SLOTS:
         QVERIFY(!readBackupConfig(configIniPath(m_program)).automatico);
     }
 
-    // Erro do servidor no modo automático: caixa de erro com o texto do
-    // servidor, sem linha de sucesso, e a janela fica aberta para o operador.
-    void serviceErrorShowsErrorBox()
+    // Erro do servidor: com o operador à janela, a caixa de erro com o texto
+    // do servidor e a janela aberta; no modo automático (ninguém à janela),
+    // nada modal: o erro vai ao quadro, a janela fecha e o programa sai com 1.
+    void serviceErrorReported_data()
     {
+        QTest::addColumn<bool>("automatico");
+        QTest::newRow("operador") << false;
+        QTest::newRow("sem operador") << true;
+    }
+    void serviceErrorReported()
+    {
+        QFETCH(bool, automatico);
         BackupSettings s = settings();
-        s.automatico = true;
+        s.automatico = automatico;
         s.senha += u"-errada"_s;
         writeConfig(s);
         TFrmBackup w(m_program, m_clock, m_dialogs, options(50));
         QSignalSpy finished(&w, &TFrmBackup::runFinished);
         w.show();
+        if (!automatico)
+            QTest::mouseClick(child<QPushButton>(w, u"btnBackup"_s), Qt::LeftButton);
         QVERIFY(finished.wait(120000));
         QCOMPARE(finished.first().first().toBool(), false);
-        QCOMPARE(m_dialogs.records.size(), 1);
-        QCOMPARE(m_dialogs.records.first().call, u"error"_s);
-        QVERIFY2(m_dialogs.records.first().text.contains(u"password"_s), qPrintable(m_dialogs.lastText()));
-        QVERIFY(w.isVisible());
-        QVERIFY(child<QPushButton>(w, u"btnBackup"_s)->isEnabled());
-        QVERIFY(!logLines(w, u"mmAvisos"_s).contains(u"Banco de Dados : Backup realizado com sucesso."_s));
+        const QStringList log = logLines(w, u"mmAvisos"_s);
+        QVERIFY(!log.contains(u"Banco de Dados : Backup realizado com sucesso."_s));
+        if (automatico) {
+            QVERIFY2(m_dialogs.records.isEmpty(), qPrintable(m_dialogs.texts().join(u'|')));
+            QVERIFY2(log.join(u'\n').contains(u"password"_s), qPrintable(log.join(u'|')));
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.exitCode(), 1);
+            QCOMPARE(readBackupConfig(configIniPath(m_program)), s);
+        } else {
+            QCOMPARE(m_dialogs.records.size(), 1);
+            QCOMPARE(m_dialogs.records.first().call, u"error"_s);
+            QVERIFY2(m_dialogs.records.first().text.contains(u"password"_s), qPrintable(m_dialogs.lastText()));
+            QVERIFY(w.isVisible());
+            QVERIFY(child<QPushButton>(w, u"btnBackup"_s)->isEnabled());
+            QCOMPARE(w.exitCode(), 0);
+        }
+    }
+
+    // O programa de verdade, sem operador e com a senha errada no Config.ini:
+    // termina sozinho, com código 1 e o erro na saída de erros.
+    void unattendedProgramExitsNonZero()
+    {
+        const QString exe = m_program + u"/Backup"_s;   // cópia: o Config.ini fica ao lado dela
+        QVERIFY(QFile::copy(QStringLiteral(BACKUP_EXE), exe));
+        BackupSettings s = settings();
+        s.automatico = true;
+        s.senha = u"senha-errada"_s;
+        writeConfig(s);
+        QProcess p;
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        const bool ended = p.waitForFinished(60000);
+        if (!ended)
+            p.kill();
+        QVERIFY2(ended, "o programa ficou esperando (caixa modal?)");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(u"Backup: "_s), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(m_destination + u'/' + m_backupName));
     }
 };
 
