@@ -269,6 +269,27 @@ private Q_SLOTS:
         }
     }
 
+    // Sem operador, a cópia ao destino que falha não abre caixa: o aviso vai
+    // ao quadro, o resto do trabalho segue e o programa sai com falha.
+    void unattendedCopyFailureIsLoggedNotShown()
+    {
+        BackupSettings s = settings();
+        s.automatico = true;
+        writeConfig(s);
+        writeFile(m_destination + u'/' + m_backupName + u"/ocupado"_s, "pasta no lugar do backup");
+        TFrmBackup w(m_program, m_clock, m_dialogs, options(50));
+        QSignalSpy finished(&w, &TFrmBackup::runFinished);
+        w.show();
+        QVERIFY(finished.wait(120000));
+        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+        QVERIFY2(m_dialogs.records.isEmpty(), qPrintable(m_dialogs.texts().join(u'|')));
+        const QStringList log = logLines(w, u"mmAvisos"_s);
+        QVERIFY(log.contains(u"Erro ao copiar o backup para o local de destino."_s));
+        QCOMPARE(log.last(), u"Banco de Dados : Backup realizado com sucesso."_s);
+        QCOMPARE(w.exitCode(), 1);
+        QFile::remove(m_tdb.folder() + u'/' + m_backupName);   // ficou ao lado do banco
+    }
+
     // O programa de verdade, sem operador e com a senha errada no Config.ini:
     // termina sozinho, com código 1 e o erro na saída de erros.
     void unattendedProgramExitsNonZero()
