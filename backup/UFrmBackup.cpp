@@ -466,6 +466,19 @@ void TFrmBackup::Timer2Timer()
     btnBackupClick();
 }
 
+void TFrmBackup::requestStop()
+{
+    const bool pendingAutomatic = Timer2->isActive() && chckbxAutomatico->isChecked();
+    Timer2->stop();
+    if (m_stopRequested)
+        return;
+    m_stopRequested = true;
+    if (pendingAutomatic || (busy() && m_closeAfterRun))
+        unattendedProblem(mmAvisos, u"Backup interrompido pelo pedido de término."_s);
+    if (!busy())
+        close();   // senão, fecha no fim do trabalho
+}
+
 void TFrmBackup::FormKeyPress()
 {
     if (busy())
@@ -522,7 +535,7 @@ void TFrmBackup::runEnded()
             m_dialogs.error(error);
     }
     emit runFinished(error.isEmpty());
-    if (unattended)
+    if (unattended || m_stopRequested)
         close();   // grava as configurações; m_closeAfterRun ainda marca a execução sem operador
     m_closeAfterRun = false;
 }

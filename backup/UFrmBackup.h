@@ -55,6 +55,12 @@ public:
     int exitCode() const { return m_exitCode; }
     bool iniciou() const { return m_vIniciou; }
 
+    // Pedido de término vindo de fora (SIGTERM): o disparo automático não
+    // acontece mais e a janela fecha como em "Fechar Backup"; um trabalho em
+    // andamento termina antes. Sai com 1 quando o backup automático não
+    // chegou ao fim.
+    void requestStop();
+
     // Marca vIniciou e enche as duas barras (de min a max de uma vez).
     void IniciarProgresso(int minimo, int maximo);
 
@@ -97,6 +103,7 @@ private:
     bool m_vIniciou = false;
     bool m_shown = false;
     bool m_closeAfterRun = false;
+    bool m_stopRequested = false;
     QThread* m_thread = nullptr;
     QString m_runError;
     QPlainTextEdit* m_runLog = nullptr;

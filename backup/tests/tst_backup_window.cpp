@@ -1,5 +1,6 @@
 #include "backup/BackupConfig.h"
 #include "backup/UFrmBackup.h"
+#include "common/IniFile.h"
 #include "backup/tests/BackupFixture.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingDialogs.h"
@@ -312,6 +313,29 @@ private Q_SLOTS:
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         QVERIFY2(err.contains(u"Backup: "_s), qPrintable(err));
         QVERIFY(!QFileInfo::exists(m_destination + u'/' + m_backupName));
+    }
+
+    // SIGTERM com a janela parada: fecha como "Fechar Backup" (as
+    // configurações são gravadas, já normalizadas) e sai com 0.
+    void sigtermClosesCleanly()
+    {
+        const QString exe = m_program + u"/Backup"_s;
+        QVERIFY(QFile::copy(QStringLiteral(BACKUP_EXE), exe));
+        IniFile ini(configIniPath(m_program));
+        QVERIFY(ini.write(u"BACKUP_BANCO", u"dias_apaga_bkp", u"45"_s));
+        QProcess p;
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        QTest::qWait(1500);   // a janela aberta e o disparo automático (desligado) passado
+        QCOMPARE(p.state(), QProcess::Running);
+        p.terminate();
+        const bool ended = p.waitForFinished(20000);
+        if (!ended)
+            p.kill();
+        QVERIFY(ended);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(IniFile(configIniPath(m_program)).read(u"BACKUP_BANCO", u"dias_apaga_bkp"), u"30"_s);
     }
 };
 
