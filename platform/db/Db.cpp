@@ -185,6 +185,7 @@ void Db::reopen()
 void Db::close()
 {
     m_inTransaction = false;
+    m_lost = false;   // fechada de propósito: nada a reabrir
     if (m_db.isOpen())
         m_db.close();
 }
