@@ -421,12 +421,8 @@ void TfrmPrincipal::MudarUsurio1Click()
 
 void TfrmPrincipal::AtualizarSistema1Click()
 {
+    // O atualizador é um programa à parte: ausente ou sem partir, nada é dito.
     const QString programa = m_ctx.dados().programDir() + u"/Renovix"_s;
-    if (!QFileInfo(programa).isFile()) {
-        m_ctx.dialogs().info(u"Programa de atualização não encontrado: "_s + QDir::toNativeSeparators(programa));
-        return;
-    }
-    if (!m_ctx.processes().startDetached(programa, {}))
-        m_ctx.dialogs().info(u"Não foi possível iniciar o programa de atualização: "_s +
-                             QDir::toNativeSeparators(programa));
+    if (QFileInfo(programa).isFile())
+        m_ctx.processes().startDetached(programa, {});
 }

@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -492,15 +494,32 @@ void TfrmControleEntradas::CarregaEntrada()
 
 void TfrmControleEntradas::AtualizaEntradas()
 {
-    guarded([this] {
-        if (!m_carregada)
-            return;
+    if (!m_carregada)
+        return;
+    // A conexão que caiu é reaberta pela própria leitura (gateway). Enquanto o
+    // banco não volta, cada recarga tenta de novo em silêncio: uma caixa só
+    // por queda, e nenhuma empilhada durante a que está aberta.
+    QString erro;
+    try {
         const std::optional<db::Row> row = m_ctx.db().selectOne(
             u"SELECT COUNT(*) AS QUANT FROM TICKETS T WHERE "_s + kPresentes);
         const int quant = row ? row->toInt(u"QUANT") : 0;
         if (quant != m_model->rowCount())
             CarregaEntrada();
-    });
+    } catch (const db::Error& e) {
+        erro = e.text();
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    } catch (...) {
+        erro = u"Erro inesperado."_s;
+    }
+    if (erro.isEmpty()) {
+        m_recargaFalhando = false;
+        return;
+    }
+    if (std::exchange(m_recargaFalhando, true))
+        return;
+    m_ctx.dialogs().error(erro);
 }
 
 // --- painel de entrada ---

@@ -561,30 +561,37 @@ private Q_SLOTS:
         }
     }
 
+    // O atualizador ausente ou que não parte: nada é dito.
     void atualizarSistema_data()
     {
         QTest::addColumn<bool>("existe");
-        QTest::newRow("ausente") << false;
-        QTest::newRow("presente") << true;
+        QTest::addColumn<bool>("parte");
+        QTest::newRow("ausente") << false << true;
+        QTest::newRow("presente") << true << true;
+        QTest::newRow("presente, não parte") << true << false;
     }
 
     void atualizarSistema()
     {
         QFETCH(bool, existe);
+        QFETCH(bool, parte);
         const QString renovix = f.programDir() + u"/Renovix"_s;
+        QFile::remove(renovix);
         if (existe)
             criaArquivo(renovix);
+        f.processes().result = parte;
         auto w = principal({});
         acao(*w, u"AtualizarSistema1"_s)->trigger();
+        f.processes().result = true;
+        QVERIFY2(f.dialogs().records.isEmpty(), qPrintable(f.dialogs().texts().join(u'|')));
         if (existe) {
             QCOMPARE(f.processes().started.size(), 1);
             QCOMPARE(f.processes().started[0].program, renovix);
             QVERIFY(f.processes().started[0].arguments.isEmpty());
-            QVERIFY(f.dialogs().records.isEmpty());
         } else {
             QVERIFY(f.processes().started.isEmpty());
-            QCOMPARE(f.dialogs().texts(), QStringList{u"Programa de atualização não encontrado: "_s + renovix});
         }
+        QFile::remove(renovix);
     }
 
     void atualizaStatus_data()

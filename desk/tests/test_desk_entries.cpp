@@ -310,6 +310,58 @@ private Q_SLOTS:
         QCOMPARE(identifiers(*w->entradaModel()), (QStringList{u"PRIMEIRO"_s, u"SEGUNDO"_s}));
     }
 
+    // Banco fora do ar: várias recargas falham e só a primeira mostra a
+    // caixa; quando o banco volta a recarga se recupera sozinha (a conexão é
+    // reaberta), e uma nova queda mostra uma nova caixa.
+    void refreshOutageShowsOneBox()
+    {
+        addTicket({u"ANTES"_s});
+        auto w = openDesk();
+        pageEntradas(*w);
+        QCOMPARE(w->entradaModel()->rowCount(), 1);
+        const db::ConnectionParams good = f.db().params();
+        db::ConnectionParams down = good;
+        down.host = u"127.0.0.1"_s;
+        down.port = 1;   // ninguém escuta: o servidor "caiu"
+        auto fallDown = [&] {
+            QVERIFY_THROWS_EXCEPTION(db::Error, f.db().open(down));
+        };
+
+        fallDown();
+        for (int i = 0; i < 4; ++i)
+            w->AtualizaEntradas();
+        QCOMPARE(f.dialogs().records.size(), 1);
+        QCOMPARE(f.dialogs().records.first().call, u"error"_s);
+
+        f.db().open(good);   // o servidor voltou
+        addTicket(f.secondStation()->Conexao(), {u"DEPOIS"_s});
+        w->AtualizaEntradas();
+        QCOMPARE(w->entradaModel()->rowCount(), 2);
+        QCOMPARE(f.dialogs().records.size(), 1);
+
+        fallDown();
+        w->AtualizaEntradas();
+        w->AtualizaEntradas();
+        QCOMPARE(f.dialogs().records.size(), 2);
+        f.db().open(good);
+    }
+
+    // A sessão da estação derrubada no servidor: a próxima recarga reabre a
+    // conexão e segue, sem caixa nenhuma.
+    void refreshReconnectsAfterKilledSession()
+    {
+        addTicket({u"ANTES"_s});
+        auto w = openDesk();
+        pageEntradas(*w);
+        const int id = f.db().selectOne(u"SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE"_s)->toInt(u"ID");
+        auto other = f.secondStation();
+        other->Conexao().exec(u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"_s, {{u"ID"_s, id}});
+        addTicket(other->Conexao(), {u"DEPOIS"_s});
+        w->AtualizaEntradas();
+        QVERIFY2(f.dialogs().records.isEmpty(), qPrintable(f.dialogs().lastText()));
+        QCOMPARE(w->entradaModel()->rowCount(), 2);
+    }
+
     void newEntry_data()
     {
         QTest::addColumn<QString>("placa");

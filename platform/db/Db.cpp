@@ -78,8 +78,18 @@ Transaction::Transaction(Db& db) : m_db(db)
 {
     if (m_db.m_inTransaction)
         throw Error(ErrorKind::Statement, u"Transação aninhada não é permitida"_s);
-    if (!m_db.m_db.transaction())
-        m_db.fail(m_db.m_db.lastError(), u"START TRANSACTION"_s);
+    // Uma conexão que caiu é reaberta aqui, antes de qualquer comando: nada
+    // foi feito nela ainda, então tentar de novo numa sessão nova é seguro.
+    if (m_db.m_lost)
+        m_db.reopen();
+    if (!m_db.m_db.transaction()) {
+        const QSqlError e = m_db.m_db.lastError();
+        if (classify(e.nativeErrorCode().toInt(), e.text()) != ErrorKind::Connection)
+            m_db.fail(e, u"START TRANSACTION"_s);
+        m_db.reopen();
+        if (!m_db.m_db.transaction())
+            m_db.fail(m_db.m_db.lastError(), u"START TRANSACTION"_s);
+    }
     m_db.m_inTransaction = true;
     m_active = true;
 }
@@ -152,6 +162,7 @@ void Db::open(const ConnectionParams& params)
 {
     close();
     m_params = params;
+    m_lost = true;   // até abrir: o próximo uso tenta de novo
     if (!m_db.isValid())
         throw Error(ErrorKind::Connection, u"O driver QIBASE do Qt não está instalado (pacote libqt6sql6-ibase)."_s);
     m_db.setHostName(params.host);
@@ -163,11 +174,18 @@ void Db::open(const ConnectionParams& params)
         const QSqlError e = m_db.lastError();
         throw Error(ErrorKind::Connection, e.text(), e.nativeErrorCode().toInt());
     }
+    m_lost = false;
+}
+
+void Db::reopen()
+{
+    open(ConnectionParams(m_params));   // falhando, continua marcada para a próxima vez
 }
 
 void Db::close()
 {
     m_inTransaction = false;
+    m_lost = false;   // fechada de propósito: nada a reabrir
     if (m_db.isOpen())
         m_db.close();
 }
@@ -179,7 +197,7 @@ bool Db::isOpen() const
 
 void Db::ensureOpen()
 {
-    if (m_db.isOpen()) {
+    if (m_db.isOpen() && !m_lost) {
         QSqlQuery probe(m_db);
         if (probe.exec(u"SELECT 1 FROM RDB$DATABASE"_s))
             return;
@@ -193,7 +211,10 @@ void Db::fail(const QSqlError& e, const QString& sql)
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text();
-    throw Error(classify(code, e.text()), text, code);
+    const ErrorKind kind = classify(code, e.text());
+    if (kind == ErrorKind::Connection)
+        m_lost = true;   // reaberta no próximo uso
+    throw Error(kind, text, code);
 }
 
 Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affected, std::vector<Column>* columns)
@@ -263,11 +284,20 @@ Rows Db::select(const QString& sql, const Binds& binds)
     if (m_inTransaction)
         return run(sql, binds, true, nullptr);
     // Leitura numa transação própria, encerrada logo: enxerga o que as outras
-    // estações já confirmaram e não prende versões antigas no servidor.
-    Transaction tx(*this);
-    Rows rows = tx.select(sql, binds);
-    tx.commit();
-    return rows;
+    // estações já confirmaram e não prende versões antigas no servidor. Se a
+    // conexão cai no meio, a leitura é refeita uma vez numa conexão nova (ler
+    // de novo não muda nada no banco; uma gravação nunca é repetida assim).
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(*this);
+            Rows rows = tx.select(sql, binds);
+            tx.commit();
+            return rows;
+        } catch (const Error& e) {
+            if (e.kind() != ErrorKind::Connection || attempt >= 2)
+                throw;
+        }
+    }
 }
 
 std::optional<Row> Db::selectOne(const QString& sql, const Binds& binds)

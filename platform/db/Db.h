@@ -129,6 +129,10 @@ public:
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
+    // Uma conexão que caiu (servidor reiniciado, sessão derrubada) é reaberta
+    // sozinha no próximo uso: a próxima leitura ou ação começa numa sessão
+    // nova. O comando que encontrou a queda lança Error(Connection); uma
+    // leitura avulsa é refeita uma vez, uma ação nunca.
     void open(const ConnectionParams& params);   // lança Error(Connection)
     void close();
     bool isOpen() const;
@@ -166,6 +170,7 @@ private:
     Rows run(const QString& sql, const Binds& binds, bool wantRows, int* affected,
              std::vector<Column>* columns = nullptr);
     [[noreturn]] void fail(const class QSqlError& e, const QString& sql);
+    void reopen();   // fecha e abre de novo com os mesmos parâmetros; lança Error(Connection)
 
     QSqlDatabase m_db;
     QString m_name;
@@ -173,6 +178,7 @@ private:
     int m_statements = 0;
     qint64 m_rowsRead = 0;
     bool m_inTransaction = false;
+    bool m_lost = false;   // a conexão caiu: reabrir antes do próximo comando
 };
 
 template <class F>
