@@ -103,10 +103,7 @@ void poe(NumberEdit* e, std::optional<Money> v)
 } // namespace
 
 QString PagamentoPage::informeJustificativaText() { return u"Informe a justificativa do desconto"_s; }
-QString PagamentoPage::descontoMaiorText()
-{
-    return u"O desconto não pode ser maior que o valor a pagar! Tecle <ENTER>."_s;
-}
+QString PagamentoPage::naoPagavelText() { return u"Não pode ser pago"_s; }
 QString PagamentoPage::imprimirComprovanteText() { return u"Deseja imprimir o comprovante?"_s; }
 
 PagamentoPage::PagamentoPage(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
@@ -460,6 +457,15 @@ void PagamentoPage::pesquisar(std::optional<int> porId)
     QDateTime agora = m_ctx.clock().now();
     agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
 
+    // Outro estado (dados importados ou antigos): nada a cobrar, nada armado.
+    if (m_estadoLido != 0 && m_estadoLido != 1) {
+        Recalcular = false;
+        desarma();
+        edtStatusPagamento->setText(naoPagavelText());
+        edtDataEntradaPagamento->setText(mostra(entrada));
+        return;
+    }
+
     // 6. Pago: mostra o pagamento gravado.
     if (m_estadoLido == 1) {
         m_quieto = true;
@@ -496,7 +502,7 @@ void PagamentoPage::pesquisar(std::optional<int> porId)
     }
 
     // 7. Cobrança: ticket aberto, ou pago cobrado de novo desde o último pagamento.
-    if (m_estadoLido == 0 || Recalcular) {
+    if (m_estadoLido == 0 || (Recalcular && m_estadoLido == 1)) {
         corDoPrazo(false);
         btbtnRecalcular->hide();
         edtStatusPagamento->setText(u"Aberto"_s);
@@ -575,7 +581,8 @@ void PagamentoPage::cmbbxConvenioChange()
         lblDesconto1->setText(rotulo);
         const Money valor = Money::fromDb(c->value(u"VALOR"), 2);
         edtConvenio->setValue(valor);
-        CalculaConvenio(valor, rotulo, m_tipoVeiculo, m_inicio, m_ctx.clock().now());
+        // Toda cobrança de uma pesquisa vale para o momento dela, o que fica gravado.
+        CalculaConvenio(valor, rotulo, m_tipoVeiculo, m_inicio, m_pagamento);
     });
 }
 
@@ -607,12 +614,10 @@ void PagamentoPage::CalculaConvenio(Money pValorConvenio, const QString& pTipoCo
     }
 
     if (desconto) {
-        if (*desconto > pValorPagar) {
-            m_ctx.dialogs().info(descontoMaiorText());
-            semConvenio();
-            return;
-        }
-        setDesconto(*desconto);
+        // Um desconto maior que a tarifa deixa o valor em 0,00; o desconto
+        // guardado não passa do que foi cobrado (15,00 sobre 10,00 fica 10,00).
+        const Money teto = std::max(pValorPagar, Money());
+        setDesconto(*desconto > teto ? teto : *desconto);
     }
     if (crrncedtValorPagar->value().isNegative()) {
         pValorPagar = Money();

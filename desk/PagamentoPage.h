@@ -38,7 +38,7 @@ public:
     QString tabela() const { return pTabela; }
 
     static QString informeJustificativaText();
-    static QString descontoMaiorText();
+    static QString naoPagavelText();     // situação de um ticket que não está aberto nem pago
     static QString imprimirComprovanteText();
 
 public Q_SLOTS:
