@@ -9,6 +9,7 @@
 #include "core/untDados.h"
 #include "desk/CaixaPage.h"
 #include "desk/untControleEntradas.h"
+#include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/NumberEdit.h"
@@ -241,6 +242,11 @@ void PagamentoPage::edtNumeroPagamentoExit()
             edtNumeroPagamento->setText(semZeros);
     } catch (...) {
     }
+}
+
+void PagamentoPage::esvaziaConvenios()
+{
+    cmbbxConvenio->clear();
 }
 
 // --- controles auxiliares ---
@@ -687,13 +693,13 @@ void PagamentoPage::gravar()
         if (e.kind() != db::ErrorKind::Lost)
             throw;
         // Pago, saído ou cancelado por outra estação depois da pesquisa.
-        m_ctx.dialogs().info(TfrmControleEntradas::ticketNaoEncontradoText());
+        m_ctx.dialogs().info(ticketPerdidoText(m_ctx.db(), id, TfrmControleEntradas::ticketNaoEncontradoText()));
         btbtnVoltaPagamentoClick();
         return;
     }
     if (outcome == Outcome::Fechado) {
         // Nada gravado; a página fica e "Gravar" segue a sessão de agora.
-        m_ctx.dialogs().info(CaixaPage::caixaNaoAbertoText());
+        m_ctx.dialogs().info(caixaIndisponivelText(dados.pCaixaAberto == u"S"_s));
         dados.CarregaCaixaAberto();
         btbtnGravaPagamento->setEnabled(dados.pCaixaAberto == u"S"_s);
         return;

@@ -48,6 +48,7 @@ public Q_SLOTS:
     void btbtnVoltaPagamentoClick();     // "Voltar"; também o bloco "Pagamentos" do guichê
     void cmbbxConvenioChange();          // convênio escolhido
     void edtNumeroPagamentoExit();
+    void esvaziaConvenios();             // o bloco "Pagamentos" esvazia a lista de convênios
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include "core/untAcessoSenha.h"
 #include "core/untDados.h"
 #include "desk/DeskGrid.h"
+#include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -346,9 +347,9 @@ void SaidaPage::gravar()
     const int id = *m_ticketId;
     TDados& dados = m_ctx.dados();
 
-    auto perdido = [this] {
+    auto perdido = [this, id] {
         // Saiu pela catraca, foi cancelado ou voltou a outro estado desde a pesquisa.
-        m_ctx.dialogs().info(ticketNaoEncontradoText());
+        m_ctx.dialogs().info(ticketPerdidoText(m_ctx.db(), id, ticketNaoEncontradoText()));
         btbtnVoltarSaidaClick();
     };
 
@@ -401,7 +402,7 @@ void SaidaPage::gravar()
         perdido();
         return;
     case Outcome::Fechado:
-        m_ctx.dialogs().info(caixaNaoAbertoText());
+        m_ctx.dialogs().info(caixaIndisponivelText(dados.pCaixaAberto == u"S"_s));
         dados.CarregaCaixaAberto();
         btbtnVoltarSaidaClick();
         return;

@@ -369,16 +369,22 @@ private Q_SLOTS:
     void lostRace_data()
     {
         QTest::addColumn<QString>("outra");
+        QTest::addColumn<QString>("mensagem");
         QTest::newRow("pago por outra estação")
-            << u"UPDATE TICKETS SET ESTADO = 1, PAGTO_VALOR = 10, PAGTO_DATA_HORA = CURRENT_TIMESTAMP"_s;
-        QTest::newRow("saiu pelo portão") << u"UPDATE TICKETS SET ESTADO = 3, SAIDA_CONFIRMADO = 1"_s;
-        QTest::newRow("cancelado") << u"UPDATE TICKETS SET CANCELADO = 1"_s;
+            << u"UPDATE TICKETS SET ESTADO = 1, PAGTO_VALOR = 10, PAGTO_DATA_HORA = CURRENT_TIMESTAMP"_s
+            << u"Ticket já pago em outra estação! Tecle <ENTER>."_s;
+        QTest::newRow("saiu pelo portão") << u"UPDATE TICKETS SET ESTADO = 3, SAIDA_CONFIRMADO = 1"_s
+                                          << u"A saída deste ticket já foi registrada! Tecle <ENTER>."_s;
+        QTest::newRow("cancelado") << u"UPDATE TICKETS SET CANCELADO = 1"_s
+                                   << u"Ticket cancelado em outra estação! Tecle <ENTER>."_s;
     }
 
-    // O ticket mudou depois da pesquisa: nada é gravado e a página limpa.
+    // O ticket mudou depois da pesquisa: nada é gravado, a mensagem diz o que
+    // houve e a página limpa.
     void lostRace()
     {
         QFETCH(QString, outra);
+        QFETCH(QString, mensagem);
         const int id = ticket(u"123"_s, at(10, 0));
         auto p = page();
         pesquisa(*p, u"123"_s);
@@ -388,7 +394,7 @@ private Q_SLOTS:
         const db::Row antes = ticketRow(id);
 
         child<QPushButton>(*p, "btbtnGravaPagamento")->click();
-        QCOMPARE(f.dialogs().texts(), QStringList{kNaoEncontrado});
+        QCOMPARE(f.dialogs().texts(), QStringList{mensagem});
         QCOMPARE(count(u"SELECT COUNT(*) FROM CAIXA"_s), 0);
         QCOMPARE(ticketRow(id).values(), antes.values());
         QCOMPARE(p->ticketId(), std::nullopt);
@@ -406,7 +412,7 @@ private Q_SLOTS:
         other->Conexao().exec(u"UPDATE INICIA_CAIXA SET FECHADO = 'S' WHERE ID_INICIA = :I"_s, {{u"I"_s, sessao}});
 
         child<QPushButton>(*p, "btbtnGravaPagamento")->click();
-        QCOMPARE(f.dialogs().texts(), QStringList{u"Caixa ainda não foi aberto! Tecle <ENTER>."_s});
+        QCOMPARE(f.dialogs().texts(), QStringList{u"O caixa foi fechado em outra estação! Tecle <ENTER>."_s});
         QCOMPARE(count(u"SELECT COUNT(*) FROM CAIXA"_s), 0);
         const db::Row t = ticketRow(id);
         QCOMPARE(t.toInt(u"ESTADO"), 0);
