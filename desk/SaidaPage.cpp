@@ -197,11 +197,13 @@ void SaidaPage::CarregaSaida()
 // data do servidor), inclusive as da catraca.
 void SaidaPage::carregar()
 {
+    // "+ 0": SAIDA_CONFIRMADO = 1 vale para quase todos os tickets, e o índice
+    // dele levaria a ler todos; quem filtra por índice é o OU da sessão e da data.
     const db::Rows rows = m_ctx.db().select(
         u"SELECT T.ID, T.SAIDA_CONFIRMADO, T.IDENTIFICADOR, T.ENTRADA_DATA_HORA, T.PAGTO_DATA_HORA,"
         u" T.SAIDA_DATA_HORA, U.NOME_USUARIO"
         u" FROM TICKETS T LEFT JOIN USUARIO U ON U.ID_USUARIO = T.SAIDA_USUARIO_ID"
-        u" WHERE T.CANCELADO = 0 AND T.SAIDA_CONFIRMADO = 1"
+        u" WHERE T.CANCELADO = 0 AND T.SAIDA_CONFIRMADO + 0 = 1"
         u" AND (T.ID_INICIA = :ID_INICIA OR T.SAIDA_DATA_HORA >= DATEADD(-1 DAY TO CURRENT_DATE))"
         u" ORDER BY T.SAIDA_DATA_HORA, T.ID"_s,
         {{u"ID_INICIA"_s, m_ctx.dados().pIDCaixa}});

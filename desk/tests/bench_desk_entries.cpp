@@ -50,7 +50,8 @@ void mede(const QString& nome, int vezes, const std::function<void()>& f)
 }
 
 // Os índices que a atualização acrescenta a um banco antigo.
-const QStringList kIndicesNovos{u"IX_LOG_CAMERA_TICKET"_s};
+const QStringList kIndicesNovos{u"IX_LOG_CAMERA_TICKET"_s, u"IX_TICKETS_SAIDA_CONFIRMADO"_s,
+                                u"IX_TICKETS_ID_INICIA"_s};
 
 }  // namespace
 
@@ -86,6 +87,18 @@ int main(int argc, char** argv)
         {{u"U"_s, f.dados().pCodUsuario.toInt()}}));
     f.dados().CarregaCaixaAberto();
 
+    // Carga rápida: os índices novos saem antes (o banco antigo não os tem) e
+    // os outros índices das duas tabelas ficam inativos até o fim da carga.
+    for (const QString& indice : kIndicesNovos)
+        db.execScript(u"DROP INDEX "_s + db::ident(indice));
+    QStringList inativos;
+    for (const db::Row& r : db.select(u"SELECT TRIM(RDB$INDEX_NAME) AS N FROM RDB$INDICES"
+                                      u" WHERE RDB$RELATION_NAME IN ('TICKETS', 'LOG_CAMERA')"
+                                      u" AND RDB$INDEX_NAME STARTING WITH 'IX_'"_s))
+        inativos << r.text(u"N");
+    for (const QString& indice : inativos)
+        db.execScript(u"ALTER INDEX "_s + db::ident(indice) + u" INACTIVE"_s);
+
     QElapsedTimer carga;
     carga.start();
     // Tickets antigos espalhados pelos últimos dois anos, de sessões já fechadas.
@@ -102,6 +115,8 @@ int main(int argc, char** argv)
             I = I + 1;
           END
         END)"_s.arg(tickets).arg(tipo));
+    out << u"  tickets em %1 s\n"_s.arg(double(carga.elapsed()) / 1000.0, 0, 'f', 1);
+    out.flush();
     db.execScript(uR"(EXECUTE BLOCK AS
         DECLARE I INTEGER = 0;
         DECLARE PRIMEIRO INTEGER;
@@ -113,6 +128,8 @@ int main(int argc, char** argv)
             I = I + 1;
           END
         END)"_s.arg(cameras).arg(std::max(tickets, 1)));
+    out << u"  fotos em %1 s\n"_s.arg(double(carga.elapsed()) / 1000.0, 0, 'f', 1);
+    out.flush();
     for (int i = 0; i < presentes; ++i) {
         const qint64 id = db.insertReturning(
             u"INSERT INTO TICKETS (ID, ESTADO, IDENTIFICADOR, ENTRADA_DATA_HORA, TIPO_VEICULO_ID, ENTRADA_USUARIO_ID)"
@@ -123,14 +140,15 @@ int main(int argc, char** argv)
                 u" VALUES (0, 0, 1, 'presente.jpg', :T)"_s,
                 {{u"T"_s, id}});
     }
+    for (const QString& indice : inativos)
+        db.execScript(u"ALTER INDEX "_s + db::ident(indice) + u" ACTIVE"_s);
     // Algumas saídas da sessão aberta, para a lista de saídas.
-    db.exec(u"UPDATE TICKETS SET ID_INICIA = :S WHERE ID IN (SELECT FIRST 20 ID FROM TICKETS WHERE ESTADO = 3)"_s,
-            {{u"S"_s, sessao}});
+    const int primeiro = (*db.selectOne(u"SELECT COALESCE(MIN(ID), 0) AS ID FROM TICKETS"_s)).toInt(u"ID");
+    db.exec(u"UPDATE TICKETS SET ID_INICIA = :S WHERE ID BETWEEN :A AND :B AND ESTADO = 3"_s,
+            {{u"S"_s, sessao}, {u"A"_s, primeiro}, {u"B"_s, primeiro + 19}});
     out << u"banco: %1 tickets antigos, %2 fotos, %3 no pátio; carga em %4 s\n"_s.arg(tickets).arg(cameras)
                .arg(presentes).arg(double(carga.elapsed()) / 1000.0, 0, 'f', 1);
 
-    for (const QString& indice : kIndicesNovos)
-        db.execScript(u"DROP INDEX "_s + db::ident(indice));
     for (const db::Row& r : db.select(u"SELECT TRIM(RDB$INDEX_NAME) AS N FROM RDB$INDICES"
                                       u" WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s))
         db.execScript(u"SET STATISTICS INDEX "_s + db::ident(r.text(u"N")));

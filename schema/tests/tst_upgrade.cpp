@@ -44,6 +44,7 @@ private Q_SLOTS:
             names << s.name;
         QVERIFY2(names.contains(u"índice IX_LOG_CAMERA_TICKET"_s), qPrintable(names.join(u", "_s)));
         QVERIFY(names.contains(u"índice UQ_INICIA_CAIXA_ABERTO"_s));
+        QVERIFY(names.contains(u"procedimento RELAT_TICKETS"_s));
         QCOMPARE(schema::upgradeDatabase(m_tdb.db()), QStringList());
     }
 
@@ -66,6 +67,20 @@ private Q_SLOTS:
         QVERIFY(seg);
         QCOMPARE(seg->text(u"TABELA"), u"LOG_CAMERA"_s);
         QCOMPARE(seg->text(u"CAMPO"), u"TICKET_ID"_s);
+        QCOMPARE(schema::upgradeDatabase(db), QStringList());
+    }
+
+    // Um procedimento de uma versão anterior (corpo diferente do dos scripts)
+    // é trocado pelo atual, que então não é mais aplicado.
+    void changedProcedureReplaced()
+    {
+        db::Db& db = m_tdb.db();
+        db.execScript(u"ALTER PROCEDURE EXIBE_CAIXA_RESUMIDO (CAIXA INTEGER) RETURNS (ORIGEM INTEGER,"
+                      u" TIPO_ORIGEM VARCHAR(20), CREDITO NUMERIC(18,2), DEBITO NUMERIC(18,2))"
+                      u" AS BEGIN ORIGEM = 99; SUSPEND; END"_s);
+        QCOMPARE(db.select(u"SELECT * FROM EXIBE_CAIXA_RESUMIDO(0)"_s).size(), size_t(1));
+        QCOMPARE(schema::upgradeDatabase(db), QStringList{u"procedimento EXIBE_CAIXA_RESUMIDO"_s});
+        QCOMPARE(db.select(u"SELECT * FROM EXIBE_CAIXA_RESUMIDO(0)"_s).size(), size_t(0));
         QCOMPARE(schema::upgradeDatabase(db), QStringList());
     }
 
