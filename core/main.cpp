@@ -14,6 +14,8 @@
 #include "platform/widgets/Dialogs.h"
 #include "registers/RegisterWindows.h"
 #include "reports/ReportWindows.h"
+#include "schema/DatabaseCreator.h"
+#include "schema/DatabaseUpgrade.h"
 
 #include <QApplication>
 
@@ -30,6 +32,15 @@ int main(int argc, char** argv)
     TDados dados(dialogs, systemClock());
     setDados(&dados);
     dados.DataModuleCreate();
+    // O banco em uso recebe o que esta versão do esquema acrescentou (índices);
+    // uma falha é avisada e o programa segue com o banco como está.
+    if (dados.Conexao().isOpen()) {
+        try {
+            schema::upgradeDatabase(dados.Conexao());
+        } catch (const schema::CreatorError& e) {
+            dialogs.error(e.text());
+        }
+    }
 
     AppContext ctx(dados, dialogs, systemClock(), processes);
     print::PortPrintSink printSink;

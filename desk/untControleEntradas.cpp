@@ -14,6 +14,7 @@
 #include "desk/VendaPage.h"
 #include "desk/DeskGrid.h"
 #include "desk/untVisualizadorFotoCamera.h"
+#include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -397,6 +398,7 @@ void TfrmControleEntradas::dxTileBar1dxTileBarItem2Click()
     pgcntrlDados->setCurrentWidget(tbshtPagamento);
     pgctrnlPagamento->setCurrentWidget(tbshPagTicket);
     pgcntrlDados->show();
+    tbshPagTicket->esvaziaConvenios();
     tbshPagTicket->btbtnVoltaPagamentoClick();
 }
 
@@ -627,7 +629,7 @@ void TfrmControleEntradas::gravarEntrada()
             if (e.kind() != db::ErrorKind::Lost)
                 throw;
             // Pago, saído ou cancelado por outra estação desde que foi aberto.
-            m_ctx.dialogs().info(ticketNaoEncontradoText());
+            m_ctx.dialogs().info(ticketPerdidoText(m_ctx.db(), id, ticketNaoEncontradoText()));
             btbtnCancelarEntradaClick();
             CarregaEntrada();
             return;

@@ -195,7 +195,12 @@ private Q_SLOTS:
         auto* button = w->findChild<QToolButton*>(tile);
         QVERIFY(button);
         QVERIFY(button->isEnabled());
+        auto* convenios = w->findChild<QComboBox*>(u"cmbbxConvenio"_s);
+        QVERIFY(convenios);
+        convenios->addItem(u"de uma pesquisa anterior"_s);
         button->click();
+        // "Pagamentos" esvazia a lista de convênios; os outros blocos não mexem nela.
+        QCOMPARE(convenios->count() == 0, page == u"tbshtPagamento");
         auto* pages = w->findChild<QTabWidget*>(u"pgcntrlDados"_s);
         QVERIFY(pages->isVisible());
         QCOMPARE(pages->currentWidget()->objectName(), page);
@@ -580,7 +585,8 @@ private Q_SLOTS:
         child<QLineEdit>(*w, "edtPlaca")->setText(u"NOVA999"_s);
         other->Conexao().exec(u"UPDATE TICKETS SET ESTADO = 1 WHERE ID = :ID"_s, {{u"ID"_s, pagoDepois}});
         child<QPushButton>(*w, "btbtnGravarEntrada")->click();
-        QCOMPARE(f.dialogs().texts(), QStringList{u"Ticket não encontrado! Tecle <ENTER>."_s});
+        // A mensagem diz o que a outra estação fez.
+        QCOMPARE(f.dialogs().texts(), QStringList{u"Ticket já pago em outra estação! Tecle <ENTER>."_s});
         QVERIFY(!panel->isVisible());
         QCOMPARE(w->ticketEmEdicao(), std::nullopt);
         t = f.db().selectOne(u"SELECT * FROM TICKETS WHERE ID = :ID"_s, {{u"ID"_s, pagoDepois}});
