@@ -230,6 +230,7 @@ struct ReportPreview::Impl {
 
     // Controles.
     QToolBar* toolbar = nullptr;
+    QToolBar* viewbar = nullptr;
     QToolButton *btnPrint, *btnOpen, *btnSave, *btnExportPdf, *btnExportXlsx, *btnExportDocx, *btnQuickExport;
     QToolButton *btnZoomIn, *btnZoomOut, *btnZoomPageWidth, *btnZoomWholePage, *btnZoom100;
     QToolButton *btnFind, *btnOutline, *btnPageSetup, *btnEdit;
@@ -367,27 +368,31 @@ void ReportPreview::Impl::build()
     btnLast = button("btnLast", QStringLiteral("Última"), QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
     btnClose = button("btnClose", QStringLiteral("Fechar"), QStringLiteral("Fechar a visualização (Esc)"));
 
-    auto sep = [&] { bar->addSeparator(); };
-    for (QWidget* w : {(QWidget*)btnPrint, (QWidget*)btnOpen, (QWidget*)btnSave})
-        bar->addWidget(w);
-    sep();
-    for (QWidget* w : {(QWidget*)btnExportPdf, (QWidget*)btnExportXlsx, (QWidget*)btnExportDocx, (QWidget*)btnQuickExport})
-        bar->addWidget(w);
-    sep();
-    for (QWidget* w : {(QWidget*)btnZoomOut, (QWidget*)lblZoom, (QWidget*)btnZoomIn, (QWidget*)btnZoomPageWidth,
-                       (QWidget*)btnZoomWholePage, (QWidget*)btnZoom100})
-        bar->addWidget(w);
-    sep();
-    for (QWidget* w : {(QWidget*)btnFind, (QWidget*)btnOutline, (QWidget*)btnPageSetup, (QWidget*)btnEdit})
-        bar->addWidget(w);
-    sep();
-    for (QWidget* w : {(QWidget*)btnFirst, (QWidget*)btnPrior, (QWidget*)edtPage, (QWidget*)lblPageCount,
-                       (QWidget*)btnNext, (QWidget*)btnLast})
-        bar->addWidget(w);
+    // Duas linhas: arquivo, exportações e modelo em cima; zoom, busca,
+    // índice e navegação embaixo.
+    viewbar = new QToolBar(q);
+    viewbar->setObjectName(QStringLiteral("viewbar"));
+    viewbar->setMovable(false);
+    viewbar->setFloatable(false);
+    auto add = [](QToolBar* tb, std::initializer_list<QWidget*> ws) {
+        for (QWidget* w : ws)
+            tb->addWidget(w);
+    };
+    add(bar, {btnPrint, btnOpen, btnSave});
+    bar->addSeparator();
+    add(bar, {btnExportPdf, btnExportXlsx, btnExportDocx, btnQuickExport});
+    bar->addSeparator();
+    add(bar, {btnPageSetup, btnEdit});
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
     bar->addWidget(btnClose);
+
+    add(viewbar, {btnFirst, btnPrior, edtPage, lblPageCount, btnNext, btnLast});
+    viewbar->addSeparator();
+    add(viewbar, {btnZoomOut, lblZoom, btnZoomIn, btnZoomPageWidth, btnZoomWholePage, btnZoom100});
+    viewbar->addSeparator();
+    add(viewbar, {btnFind, btnOutline});
 
     // Barra de busca (Ctrl+F).
     findBar = new QWidget(q);
@@ -457,6 +462,7 @@ void ReportPreview::Impl::build()
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(2);
     main->addWidget(toolbar);
+    main->addWidget(viewbar);
     main->addWidget(findBar);
     main->addWidget(split, 1);
     main->addWidget(status);
@@ -738,6 +744,7 @@ void ReportPreview::Impl::refreshControls()
     btnPageSetup->setEnabled(hasTemplate);
     btnEdit->setEnabled(bool(editHandler) && hasTemplate && !templatePath.isEmpty());
     toolbar->setEnabled(!busy);
+    viewbar->setEnabled(!busy);
     if (treeOutline->isVisible() && outlineBuiltFor != n + int(current().outline.size()) * 100003)
         rebuildOutline();
     updateStatus();
@@ -991,7 +998,8 @@ void ReportPreview::Impl::print()
             break;
         }
         if (i > 0) {
-            printer.setPageLayout(detail::pageLayoutOf(r.pages[order[i]]));
+            if (r.pages[order[i]].sizeMm != r.pages[order[i - 1]].sizeMm)
+                printer.setPageLayout(detail::pageLayoutOf(r.pages[order[i]]));
             printer.newPage();
         }
         paintPage(painter, r.pages[order[i]], k);
@@ -1098,6 +1106,7 @@ void ReportPreview::Impl::beginBusy(const QString& text)
     busy = true;
     cancelRequested = false;
     toolbar->setEnabled(false);
+    viewbar->setEnabled(false);
     lblStatus->setText(text);
     progressBar->setRange(0, 0);
     progressBar->show();
@@ -1112,6 +1121,7 @@ void ReportPreview::Impl::endBusy()
     busy = false;
     cancelRequested = false;
     toolbar->setEnabled(true);
+    viewbar->setEnabled(true);
     refreshControls();
     if (closeRequested) {
         closeRequested = false;

@@ -406,6 +406,36 @@ private Q_SLOTS:
         QCOMPARE(w.prepared().pages.size(), kept);
     }
 
+    void renderErrorsShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("campo desconhecido") << u"[frxDBTicketVendido.\"NAO_EXISTE\"]"_s << u"Campo desconhecido"_s;
+        QTest::newRow("soma de texto") << u"[SUM(<frxDBTicketVendido.\"PLACA_VEICULO\">)]"_s << u"não é número"_s;
+    }
+    void renderErrorsShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        FakeDialogs dlg;
+        ReportPreview w;
+        w.setDialogs(&dlg);
+        ReportTemplate tpl = ticketsTemplate();
+        tpl.bands[1].items[0].text = text;
+        w.setReport(tpl, ticketsInput(5), {});
+        QTRY_VERIFY(w.renderingFinished());
+        QCOMPARE(dlg.errors.size(), 1);
+        QVERIFY2(dlg.errors.first().contains(message), qPrintable(dlg.errors.first()));
+        // A janela continua de pé; sem páginas, nada a exportar.
+        QVERIFY(!child<QToolButton>(w, "btnExportPdf")->isEnabled() || !w.prepared().pages.isEmpty());
+        QVERIFY(child<QToolButton>(w, "btnClose")->isEnabled());
+        // Um relatório bom depois do erro funciona normalmente.
+        w.setReport(ticketsTemplate(), ticketsInput(5), {});
+        w.waitUntilRendered();
+        QVERIFY(pageContains(w.prepared(), 0, u"PLC0004"_s));
+        QCOMPARE(dlg.errors.size(), 1);
+    }
+
     void exportButtons_data()
     {
         QTest::addColumn<QString>("button");
