@@ -98,6 +98,14 @@ private:
         case '+': case '-': case '*': case '/': case '=':
             m_tok = {Tok::Op, QString(c), m_pos - 1};
             return;
+        case '!':
+            // "!=" é o mesmo que "<>" (não precisa de escape dentro do XML).
+            if (m_pos < n && m_s[m_pos] == u'=') {
+                m_tok = {Tok::Op, u"<>"_s, m_pos - 1};
+                ++m_pos;
+                return;
+            }
+            fail(u"caractere inesperado \"!\""_s);
         case '<':
             if (m_pos < n && (m_s[m_pos] == u'>' || m_s[m_pos] == u'=')) {
                 m_tok = {Tok::Op, QString(c) + m_s[m_pos], m_pos - 1};
@@ -573,8 +581,20 @@ QVariant addValues(const QVariant& a, const QVariant& b)
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool na = !a.isValid(), nb = !b.isValid();
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);
+    if (na || nb) {
+        if (na && nb)
+            return 0;
+        // Nulo vale texto vazio diante de texto e zero diante de número.
+        const QVariant& other = na ? b : a;
+        QVariant blank;
+        if (isText(other))
+            blank = QString();
+        else if (isNumeric(other))
+            blank = qint64(0);
+        else
+            return na ? -1 : 1;
+        return na ? compareValues(blank, other) : compareValues(other, blank);
+    }
     if (isMoney(a) && isMoney(b)) {
         const Money x = a.value<Money>(), y = b.value<Money>();
         return x < y ? -1 : (x == y ? 0 : 1);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <deque>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 // Marca de [TotalPages#] até o fim da renderização.
 constexpr char16_t kTotalPagesMark = u'\uE000';
 const QString kPendingTotal = u"…"_s;
+constexpr qsizetype kRecentTexts = 512;
 
 struct CItem {
     const ReportItem* item = nullptr;
@@ -30,10 +32,10 @@ struct CItem {
     const FontMetricsEntry* font = nullptr;
     ExprPtr imageExpr;
     QImage staticImage;
-    // Último texto e suas linhas: valores repetidos de linha a linha dividem a
-    // mesma memória (um relatório grande tem centenas de milhares de textos).
-    QString lastText;
-    QStringList lastLines;
+    // Textos recentes e suas linhas: valores que se repetem (forma de
+    // pagamento, tarifa, valor) dividem a mesma memória; um relatório grande
+    // tem centenas de milhares de textos.
+    QHash<QString, QStringList> recent;
 };
 
 struct CBand {
@@ -81,6 +83,7 @@ struct ReportRenderer::Impl : EvalEnv {
     Dataset company;
     std::vector<const Dataset*> datasets;
     std::vector<int> curRow;
+    std::vector<int> lastPlaced;      // última linha já na página, por conjunto
     std::vector<CBand> bands;
     qsizetype lastPagePrimitives = 0;
     std::vector<Section> sections;
@@ -118,6 +121,7 @@ struct ReportRenderer::Impl : EvalEnv {
         if (!input.dataset(company.name()))
             datasets.push_back(&company);
         curRow.assign(datasets.size(), 0);
+        lastPlaced.assign(datasets.size(), -1);
         compile();
         const QPageSize ps(tpl.page.paper);
         QSizeF s = ps.size(QPageSize::Millimeter);
@@ -614,15 +618,16 @@ struct ReportRenderer::Impl : EvalEnv {
                     if (s.contains(QChar(kTotalPagesMark))) {
                         *hasTotal = true;
                         p.lines = layoutLines(s, *ci.font, w, it.wordWrap);
-                    } else if (s == ci.lastText && !ci.lastLines.isEmpty()) {
-                        p.lines = ci.lastLines;
+                    } else if (auto hit = ci.recent.constFind(s); hit != ci.recent.constEnd()) {
+                        p.lines = *hit;
                     } else {
                         if (!it.wordWrap && !s.contains(u'\n') && !s.contains(u'\r'))
                             p.lines = QStringList{s};
                         else
                             p.lines = layoutLines(s, *ci.font, w, it.wordWrap);
-                        ci.lastText = s;
-                        ci.lastLines = p.lines;
+                        if (ci.recent.size() >= kRecentTexts)
+                            ci.recent.clear();
+                        ci.recent.insert(s, p.lines);
                     }
                 }
                 if (it.stretch) {
@@ -694,6 +699,7 @@ struct ReportRenderer::Impl : EvalEnv {
         bi.topMm = y;
         bi.heightMm = h;
         const int bandIndex = int(page.bands.size());
+        const qsizetype firstPrim = page.primitives.size();
         page.bands.append(bi);
         const double left = tpl.page.marginsMm.left();
         for (Primitive& p : prims) {
@@ -731,13 +737,19 @@ struct ReportRenderer::Impl : EvalEnv {
             page.primitives.append(std::move(p));
         }
         if (cb.band->kind == BandKind::GroupHeader) {
+            // Índice do grupo: o primeiro texto do cabeçalho (ou o valor do grupo).
             OutlineEntry o;
             o.page = int(result.pages.size());
             o.yMm = y;
             o.level = cb.level + 1;
-            const int saved = curRow[sections[cb.section].datasetSlot];
-            o.title = formatValue(groupKeyAt(j));
-            curRow[sections[cb.section].datasetSlot] = saved;
+            for (qsizetype i = firstPrim; i < page.primitives.size() && o.title.isEmpty(); ++i)
+                if (page.primitives[i].kind == PrimitiveKind::Text)
+                    o.title = page.primitives[i].lines.join(u' ').trimmed();
+            if (o.title.isEmpty()) {
+                const int saved = curRow[sections[cb.section].datasetSlot];
+                o.title = formatValue(groupKeyAt(j));
+                curRow[sections[cb.section].datasetSlot] = saved;
+            }
             result.outline.append(o);
         }
         y += h;
@@ -845,8 +857,7 @@ struct ReportRenderer::Impl : EvalEnv {
             const double need = groupHeight(j, freshSpace);
             setRowFor(j);
             if (need > limit - y + 1e-9 && need <= freshSpace + 1e-9) {
-                finishPage();
-                startPage();
+                breakPage();
                 setRowFor(j);
             }
         }
@@ -856,16 +867,30 @@ struct ReportRenderer::Impl : EvalEnv {
         // Uma só troca de página por faixa: o que não cabe numa página nova
         // vai cortado (nunca fica trocando de página).
         if (h > limit - y + 1e-9 && (!pageFresh() || y > contentTopFresh() + 1e-9)) {
-            finishPage();
-            startPage();
+            breakPage();
             setRowFor(j);
             prims.clear();
             total = false;
             h = buildBand(j, prims, &total);
         }
         placeBuilt(j, prims, h, total, limit - y);
+        if (cb.section >= 0 && j.row >= 0)
+            lastPlaced[sections[cb.section].datasetSlot] = j.row;
         if (cb.band->kind == BandKind::MasterData)
             ++rowsDone;
+    }
+
+    // Troca de página no meio dos dados: o rodapé vê a última linha que ficou
+    // nesta página; o cabeçalho da próxima, a linha que vai para lá.
+    void breakPage()
+    {
+        const std::vector<int> next = curRow;
+        for (size_t i = 0; i < curRow.size(); ++i)
+            if (lastPlaced[i] >= 0)
+                curRow[i] = lastPlaced[i];
+        finishPage();
+        curRow = next;
+        startPage();
     }
 
     // Espaço de uma página nova (sem título), para o "manter junto".

@@ -551,6 +551,8 @@ QString findTemplate(const QString& folder, const QString& fileName)
     name.replace(u'\\', u'/');
     while (name.startsWith(u'/'))
         name.remove(0, 1);
+    if (folder.trimmed().isEmpty())
+        return name;   // pasta não configurada: o nome sozinho, relativo à pasta atual
     QString base = folder;
     base.replace(u'\\', u'/');
     while (base.size() > 1 && base.endsWith(u'/'))

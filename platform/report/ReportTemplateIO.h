@@ -19,7 +19,8 @@ QByteArray serializeTemplate(const ReportTemplate& tpl);
 ReportTemplate loadTemplateFile(const QString& path);
 
 // Caminho do modelo `fileName` na pasta `folder`, sem distinção de maiúsculas
-// no nome do arquivo; se nenhum existe, folder + "/" + fileName.
+// no nome do arquivo; se nenhum existe, folder + "/" + fileName (pasta vazia:
+// o nome sozinho). Aceita o nome com a barra inicial ("\Rel.fr3").
 QString findTemplate(const QString& folder, const QString& fileName);
 
 // Confere todo conjunto, campo e variável que o modelo cita contra o que a

@@ -5,6 +5,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportTemplateIO.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -109,9 +110,11 @@ private slots:
     void expressions();
     void pagesHeadersAndTotals();
     void groupTotals();
+    void nestedGroups();
     void stretchGrowsBand();
     void keepTogetherMovesGroup();
     void bandTallerThanPage();
+    void imagesAndLandscape();
     void invalidTemplates_data();
     void invalidTemplates();
     void unknownNames_data();
@@ -138,6 +141,7 @@ void TestReportEngine::expressions_data()
     QTest::newRow("colchete literal") << u"[[x] [1+1]"_s << u"[x] 2"_s;
     QTest::newRow("texto com aspas") << u"['it''s']"_s << u"it's"_s;
     QTest::newRow("nulo some") << u"<[frxDBX.\"OBS\"]>"_s << u"<>"_s;
+    QTest::newRow("nulo é vazio") << u"[IIF(frxDBX.\"OBS\" = '', 'vazio', 'cheio')]"_s << u"vazio"_s;
     QTest::newRow("maiúsculas") << u"[UPPER(PESSOA)]"_s << u"D'ÁVILA"_s;
 }
 
@@ -254,7 +258,30 @@ void TestReportEngine::groupTotals()
     // Índice: página e grupos.
     QCOMPARE(r.outline.size(), 4);
     QCOMPARE(r.outline[1].level, 1);
-    QCOMPARE(r.outline[1].title, u"0"_s);
+    QCOMPARE(r.outline[1].title, u"Pessoa 0 (5 itens, 5,10)"_s);
+}
+
+void TestReportEngine::nestedGroups()
+{
+    // Grupo de fora por PESSOA, de dentro por NOME: o de dentro fecha quando
+    // o de fora muda, mesmo com o mesmo NOME; rodapés do mais interno ao de fora.
+    const ReportTemplate tpl = parse(uR"(
+      <band type="group-header" height="5" condition="frxDBX.&quot;PESSOA&quot;"><text x="0" y="0" width="50" height="5">P[frxDBX."PESSOA"]</text></band>
+      <band type="group-header" height="5" condition="frxDBX.&quot;NOME&quot;"><text x="0" y="0" width="50" height="5">N[frxDBX."NOME"]</text></band>
+      <band type="data" dataset="frxDBX" height="5"><text x="0" y="0" width="50" height="5">[Line#]</text></band>
+      <band type="group-footer" height="5"><text x="0" y="0" width="50" height="5">n[COUNT()]</text></band>
+      <band type="group-footer" height="5"><text x="0" y="0" width="50" height="5">p[SUM(frxDBX."VALOR")]</text></band>
+    )"_s);
+    Dataset d = sales(0);
+    const QList<QPair<int, QString>> keys{{1, u"a"_s}, {1, u"a"_s}, {1, u"b"_s}, {2, u"b"_s}, {2, u"b"_s}};
+    for (const auto& k : keys)
+        d.addRow({qint64(k.first), k.second, QVariant::fromValue(money(100)), QDate(2026, 1, 1), QVariant()});
+    const PreparedReport r = ReportRenderer::renderAll(tpl, inputWith(d));
+    QStringList seq;
+    for (int i = 0; i < r.pages[0].bands.size(); ++i)
+        seq << textsOf(r.pages[0], i).join(u'|');
+    QCOMPARE(seq, (QStringList{u"P1"_s, u"Na"_s, u"1"_s, u"2"_s, u"n2"_s, u"Nb"_s, u"1"_s, u"n1"_s, u"p3,00"_s,
+                               u"P2"_s, u"Nb"_s, u"1"_s, u"2"_s, u"n2"_s, u"p2,00"_s}));
 }
 
 void TestReportEngine::stretchGrowsBand()
@@ -330,6 +357,56 @@ void TestReportEngine::bandTallerThanPage()
     QCOMPARE(bandsOf(r.pages[1], BandKind::MasterData).size(), 1);
     QCOMPARE(bandsOf(r.pages[2], BandKind::MasterData).size(), 1);
     QVERIFY(findText(r, u"3/3"_s));
+}
+
+void TestReportEngine::imagesAndLandscape()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(dir.filePath(u"logo.png"_s)));
+    QByteArray photo;
+    {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        QBuffer buf(&photo);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+    }
+    Dataset d(u"frxDBF"_s, {{u"FOTO"_s, FieldType::Blob}});
+    d.addRow({photo});
+    d.addRow({QByteArray()});
+    ReportInput in;
+    in.datasets = {d};
+    const QString body = uR"(
+      <band type="title" height="20"><image x="0" y="0" width="40" height="20" source="%1"/></band>
+      <band type="data" dataset="frxDBF" height="10"><image x="0" y="0" width="10" height="10" source="[frxDBF.&quot;FOTO&quot;]"/></band>
+    )"_s;
+    const ReportTemplate tpl = parse(body.arg(u"logo.png"_s), u"<page orientation=\"landscape\"/>"_s);
+    validateTemplate(tpl, in, dir.filePath(u"Rel.fr3"_s));
+    const PreparedReport r = ReportRenderer::renderAll(tpl, in, dir.path());
+    QCOMPARE(r.pages.size(), 1);
+    const Page& p = r.pages[0];
+    QCOMPARE(p.sizeMm, QSizeF(297, 210));
+    QList<const Primitive*> images;
+    for (const Primitive& pr : p.primitives)
+        if (pr.kind == PrimitiveKind::Image)
+            images << &pr;
+    // Logo do arquivo, a foto da primeira linha; a linha sem foto não desenha nada.
+    QCOMPARE(images.size(), 2);
+    QCOMPARE(images[0]->image.size(), QSize(40, 20));
+    QCOMPARE(images[1]->image.pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(images[1]->value.toByteArray(), photo);
+    QCOMPARE(p.bands.size(), 3);
+    // Imagem de arquivo ausente: erro com o caminho, na conferência.
+    const ReportTemplate missing = parse(body.arg(u"nada.png"_s));
+    try {
+        validateTemplate(missing, in, dir.filePath(u"Rel.fr3"_s));
+        QFAIL("deveria falhar");
+    } catch (const ReportError& e) {
+        QVERIFY2(e.text().contains(dir.filePath(u"nada.png"_s)), qPrintable(e.text()));
+    }
 }
 
 void TestReportEngine::invalidTemplates_data()
