@@ -40,6 +40,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace report {
 
@@ -92,22 +93,17 @@ protected:
     }
 };
 
-// Avisa quando a área da folha muda de tamanho (zoom "largura" e "página
-// inteira" acompanham a janela).
-class ResizeWatcher : public QObject {
+// Eventos da área da folha: tamanho (o zoom "largura" e "página inteira"
+// acompanham a janela) e roda do mouse (passa de página nas pontas).
+class ViewportWatcher : public QObject {
 public:
-    ResizeWatcher(QObject* parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
+    ViewportWatcher(QObject* parent, std::function<bool(QEvent*)> f) : QObject(parent), m_f(std::move(f)) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Resize)
-            m_f();
-        return false;
-    }
+    bool eventFilter(QObject*, QEvent* e) override { return m_f(e); }
 
 private:
-    std::function<void()> m_f;
+    std::function<bool(QEvent*)> m_f;
 };
 
 // "Configurar página": papel, orientação e margens do modelo. Nosso, e não o
@@ -285,6 +281,8 @@ struct ReportPreview::Impl {
 
     // Tela.
     void goToPage(int index, double yMm = -1);
+    void pageDown();                  // desce a folha; no fim dela, a próxima
+    void pageUp();
     void applyZoom();
     void setZoomMode(ZoomMode mode);
     void zoomBy(double factor);
@@ -467,9 +465,28 @@ void ReportPreview::Impl::build()
     main->addWidget(split, 1);
     main->addWidget(status);
 
-    scroll->viewport()->installEventFilter(new ResizeWatcher(q, [this] {
-        if (zoomMode != ZoomMode::Percent)
+    scroll->viewport()->installEventFilter(new ViewportWatcher(q, [this](QEvent* e) {
+        if (e->type() == QEvent::Resize && zoomMode != ZoomMode::Percent)
             applyZoom();
+        if (e->type() == QEvent::Wheel && !busy) {
+            auto* w = static_cast<QWheelEvent*>(e);
+            const int dy = w->angleDelta().y();
+            if (w->modifiers() & Qt::ControlModifier) {
+                if (dy != 0)
+                    zoomBy(dy > 0 ? kZoomStep : 1 / kZoomStep);
+                return true;
+            }
+            const QScrollBar* sb = scroll->verticalScrollBar();
+            if (dy < 0 && sb->value() >= sb->maximum() && page < pageCount() - 1) {
+                pageDown();
+                return true;
+            }
+            if (dy > 0 && sb->value() <= sb->minimum() && page > 0) {
+                pageUp();
+                return true;
+            }
+        }
+        return false;
     }));
 
     renderTimer.setInterval(0);
@@ -542,8 +559,8 @@ void ReportPreview::Impl::connectAll()
                 f();
         });
     };
-    shortcut(QKeySequence(Qt::Key_PageUp), [this] { goToPage(page - 1); });
-    shortcut(QKeySequence(Qt::Key_PageDown), [this] { goToPage(page + 1); });
+    shortcut(QKeySequence(Qt::Key_PageUp), [this] { pageUp(); });
+    shortcut(QKeySequence(Qt::Key_PageDown), [this] { pageDown(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { goToPage(0); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { goToPage(pageCount() - 1); });
     shortcut(QKeySequence::Find, [this] { showFind(); });
@@ -690,6 +707,30 @@ void ReportPreview::Impl::goToPage(int index, double yMm)
         scroll->verticalScrollBar()->setValue(0);
     refreshControls();
     view->update();
+}
+
+void ReportPreview::Impl::pageDown()
+{
+    QScrollBar* sb = scroll->verticalScrollBar();
+    if (sb->value() < sb->maximum()) {
+        sb->setValue(sb->value() + sb->pageStep());
+        return;
+    }
+    if (page < pageCount() - 1)
+        goToPage(page + 1);   // no alto da próxima
+}
+
+void ReportPreview::Impl::pageUp()
+{
+    QScrollBar* sb = scroll->verticalScrollBar();
+    if (sb->value() > sb->minimum()) {
+        sb->setValue(sb->value() - sb->pageStep());
+        return;
+    }
+    if (page > 0) {
+        goToPage(page - 1);
+        sb->setValue(sb->maximum());   // no pé da anterior
+    }
 }
 
 void ReportPreview::Impl::applyZoom()

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -219,11 +220,32 @@ private Q_SLOTS:
         box->setValue(99);   // limitado ao total
         QCOMPARE(w.currentPage(), 4);
 
+        // Folha inteira à vista: PgUp/PgDn trocam de página.
+        child<QToolButton>(w, "btnZoomWholePage")->click();
         QTest::keyClick(&w, Qt::Key_PageUp);
         QCOMPARE(w.currentPage(), 3);
         QTest::keyClick(&w, Qt::Key_PageDown);
         QTest::keyClick(&w, Qt::Key_PageDown);   // já na última: fica
         QCOMPARE(w.currentPage(), 4);
+
+        // Folha maior que a janela: PgDn desce até o pé e só então passa de
+        // página; PgUp volta ao pé da anterior.
+        child<QToolButton>(w, "btnFirst")->click();
+        child<QToolButton>(w, "btnZoom100")->click();
+        w.resize(900, 500);
+        QScrollBar* sb = child<QScrollArea>(w, "scrollPage")->verticalScrollBar();
+        QTRY_VERIFY(sb->maximum() > 0);
+        int presses = 0;
+        while (w.currentPage() == 0 && presses < 50) {
+            QTest::keyClick(&w, Qt::Key_PageDown);
+            ++presses;
+        }
+        QCOMPARE(w.currentPage(), 1);
+        QVERIFY(presses > 1);
+        QCOMPARE(sb->value(), 0);
+        QTest::keyClick(&w, Qt::Key_PageUp);
+        QCOMPARE(w.currentPage(), 0);
+        QCOMPARE(sb->value(), sb->maximum());
     }
 
     void findHighlightsAndMoves()
