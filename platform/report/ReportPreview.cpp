@@ -663,6 +663,9 @@ void ReportPreview::Impl::stopRendering(bool keepPages)
     view->update();
 }
 
+// Termina a geração antes de imprimir, salvar ou exportar, com a barra de
+// progresso e "Cancelar". false quando o usuário cancelou ou houve erro (já
+// mostrado): quem chama desiste.
 bool ReportPreview::Impl::ensureRendered()
 {
     if (!renderer)
@@ -670,23 +673,21 @@ bool ReportPreview::Impl::ensureRendered()
     renderTimer.stop();
     beginBusy(QStringLiteral("Gerando o relatório..."));
     bool done = false;
-    while (!done && !cancelRequested) {
+    while (!cancelRequested) {
         done = stepRenderer(1);
-        if (renderer && !done)
-            progress(renderer->rowsDone(), renderer->rowsTotal());
-        if (!renderer)
-            break;
+        if (!renderer || done)
+            break;   // sem renderizador: erro, já mostrado
+        progress(renderer->rowsDone(), renderer->rowsTotal());
     }
-    const bool cancelled = cancelRequested && !done;
+    const bool ok = done && renderer;
     endBusy();
     if (renderer) {
-        if (done) {
+        if (done)
             finishRenderer();
-        } else {
+        else
             stopRendering(true);
-        }
     }
-    return !cancelled && current().complete;
+    return ok;
 }
 
 // --- tela --------------------------------------------------------------
@@ -888,11 +889,9 @@ void ReportPreview::Impl::openPrepared()
 
 void ReportPreview::Impl::savePreparedAs()
 {
-    if (!ensureRendered() && pageCount() == 0)
-        return;
     const QString path = chooseFile(true, QStringLiteral("Salvar relatório preparado"),
                                     QStringLiteral("Relatório preparado (*.qrp)"), QStringLiteral("qrp"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !ensureRendered())
         return;
     beginBusy(QStringLiteral("Salvando o relatório preparado..."));
     try {
@@ -943,11 +942,8 @@ void ReportPreview::Impl::quickExport()
 
 bool ReportPreview::Impl::runExport(ExportKind kind, const QString& path)
 {
-    if (!ensureRendered()) {
-        if (pageCount() == 0)
-            return false;
-        // Geração interrompida: exporta as páginas que já existem.
-    }
+    if (!ensureRendered())
+        return false;
     beginBusy(QStringLiteral("Exportando para %1...").arg(QDir::toNativeSeparators(path)));
     bool ok = false;
     const ProgressFn fn = [this](int done, int total) { return progress(done, total); };
@@ -976,7 +972,7 @@ bool ReportPreview::Impl::runExport(ExportKind kind, const QString& path)
 
 void ReportPreview::Impl::print()
 {
-    if (!ensureRendered() && pageCount() == 0)
+    if (!ensureRendered())
         return;
     const PreparedReport& r = current();
     const int n = int(r.pages.size());

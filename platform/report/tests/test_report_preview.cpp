@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -500,6 +501,46 @@ private Q_SLOTS:
         child<QToolButton>(w, button.toLatin1().constData())->click();
         QCOMPARE(dlg.errors.size(), 1);
         QVERIFY2(dlg.errors.first().startsWith(u"Não foi possível gravar o arquivo"_s), qPrintable(dlg.errors.first()));
+    }
+
+    void cancelLongExport_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancelar") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void cancelLongExport()
+    {
+        QFETCH(bool, escape);
+        FakeDialogs dlg;
+        ReportPreview w;
+        w.setDialogs(&dlg);
+        w.setReport(ticketsTemplate(), ticketsInput(60000), {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString path = m_dir.filePath(u"longo.docx"_s);
+        QFile::remove(path);
+        dlg.nextFile = path;
+        bool sawProgress = false;
+        QTimer::singleShot(150, &w, [&] {
+            sawProgress = child<QProgressBar>(w, "progressBar")->isVisible();
+            if (escape)
+                QTest::keyClick(&w, Qt::Key_Escape);
+            else
+                child<QPushButton>(w, "btnCancel")->click();
+        });
+        child<QToolButton>(w, "btnExportDocx")->click();
+        QVERIFY(sawProgress);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(dlg.errors.isEmpty());
+        QVERIFY(QDir(m_dir.path()).entryList({u".longo*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+        if (escape) {
+            QTRY_VERIFY(!w.isVisible());   // fecha depois de cancelar
+        } else {
+            QTest::qWait(20);
+            QVERIFY(w.isVisible());
+            QVERIFY(child<QToolButton>(w, "btnExportDocx")->isEnabled());
+        }
     }
 
     void quickExportAsksOnce()
