@@ -241,6 +241,7 @@ struct ReportPreview::Impl {
     QTreeWidget* treeOutline;
     QScrollArea* scroll;
     PageView* view;
+    QObject* viewportWatcher = nullptr;
     QLabel* lblStatus;
     QProgressBar* progressBar;
     QPushButton* btnCancel;
@@ -465,7 +466,7 @@ void ReportPreview::Impl::build()
     main->addWidget(split, 1);
     main->addWidget(status);
 
-    scroll->viewport()->installEventFilter(new ViewportWatcher(q, [this](QEvent* e) {
+    viewportWatcher = new ViewportWatcher(q, [this](QEvent* e) {
         if (e->type() == QEvent::Resize && zoomMode != ZoomMode::Percent)
             applyZoom();
         if (e->type() == QEvent::Wheel && !busy) {
@@ -487,7 +488,8 @@ void ReportPreview::Impl::build()
             }
         }
         return false;
-    }));
+    });
+    scroll->viewport()->installEventFilter(viewportWatcher);
 
     renderTimer.setInterval(0);
     lastEvents.start();
@@ -1191,7 +1193,10 @@ ReportPreview::ReportPreview(QWidget* parent) : QDialog(parent), d(std::make_uni
 
 ReportPreview::~ReportPreview()
 {
+    // Os filhos (QDialog) morrem depois do Impl: nada deles pode chamá-lo.
     d->renderTimer.stop();
+    d->scroll->viewport()->removeEventFilter(d->viewportWatcher);
+    d->view->page = {};
 }
 
 void ReportPreview::setReport(ReportTemplate tpl, ReportInput input, QString templatePath)
