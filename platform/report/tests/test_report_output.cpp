@@ -551,6 +551,15 @@ private Q_SLOTS:
         QCOMPARE(again.readAll(), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"saida."_s + ext});
 
+        // Relatório sem páginas (geração interrompida logo no início): um
+        // arquivo válido e vazio.
+        const QString empty = dir.filePath(u"vazio."_s + ext);
+        QVERIFY(exportAs(f, PreparedReport{}, empty));
+        QVERIFY(QFileInfo(empty).size() > 0);
+        if (f != Format::Pdf)
+            QVERIFY(zipNames(empty).size() >= 3);
+        QFile::remove(empty);
+
         // Pasta sem escrita ou inexistente: ReportError com o caminho.
         const QString missing = dir.filePath(u"nao/existe/saida."_s + ext);
         const QString err = errorOf([&] { exportAs(f, r, missing); });
