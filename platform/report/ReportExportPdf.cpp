@@ -43,7 +43,8 @@ bool exportPdf(const PreparedReport& report, const QString& path, const Progress
                 return false;   // OutputFile apaga o temporário
             }
             if (i > 0) {
-                writer.setPageLayout(detail::pageLayoutOf(report.pages[i]));
+                if (report.pages[i].sizeMm != report.pages[i - 1].sizeMm)
+                    writer.setPageLayout(detail::pageLayoutOf(report.pages[i]));
                 writer.newPage();
             }
             paintPage(painter, report.pages[i], k);

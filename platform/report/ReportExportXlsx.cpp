@@ -226,7 +226,11 @@ private:
         const QMetaType type = v.metaType();
         if (v.isValid() && !v.isNull()) {
             if (type == QMetaType::fromType<Money>()) {
-                worksheet_write_number(m_ws, r, c, v.value<Money>().toDouble(), format(NumKind::Number, cell, false, false));
+                // Dinheiro sem formato no modelo aparece como "1.234,56": duas casas.
+                Cell money = cell;
+                if (money.format.kind != FormatKind::Currency && money.format.kind != FormatKind::Number)
+                    money.format = DisplayFormat{FormatKind::Number, 2};
+                worksheet_write_number(m_ws, r, c, v.value<Money>().toDouble(), format(NumKind::Number, money, false, false));
                 return;
             }
             switch (type.id()) {

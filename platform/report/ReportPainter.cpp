@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -94,9 +96,11 @@ double drawLine(Context& c, const FontMetricsEntry& fm, QString line, double x, 
     if (simple) {
         const QList<QPointF> adv = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
         c.positions.resize(glyphs.size());
+        // Posições em unidades inteiras (1 unidade = 1/16 px do modelo, ~0,017
+        // mm): invisível, e o PDF fica bem menor (e mais rápido de comprimir).
         double pos = 0;
         for (int i = 0; i < glyphs.size(); ++i) {
-            c.positions[i] = QPointF(pos, 0);
+            c.positions[i] = QPointF(std::round(pos), 0);
             pos += adv[i].x();
         }
         width = pos;
@@ -123,7 +127,7 @@ double drawLine(Context& c, const FontMetricsEntry& fm, QString line, double x, 
         run.setGlyphIndexes(glyphs);
         run.setPositions(c.positions);
         run.setUnderline(fm.font.underline());
-        c.p.drawGlyphRun(QPointF(x, baseline), run);
+        c.p.drawGlyphRun(QPointF(std::round(x), std::round(baseline)), run);
     } else {
         if (c.font != &fm) {
             c.p.setFont(fm.font);

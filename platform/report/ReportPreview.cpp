@@ -40,6 +40,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace report {
 
@@ -92,22 +93,17 @@ protected:
     }
 };
 
-// Avisa quando a área da folha muda de tamanho (zoom "largura" e "página
-// inteira" acompanham a janela).
-class ResizeWatcher : public QObject {
+// Eventos da área da folha: tamanho (o zoom "largura" e "página inteira"
+// acompanham a janela) e roda do mouse (passa de página nas pontas).
+class ViewportWatcher : public QObject {
 public:
-    ResizeWatcher(QObject* parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
+    ViewportWatcher(QObject* parent, std::function<bool(QEvent*)> f) : QObject(parent), m_f(std::move(f)) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Resize)
-            m_f();
-        return false;
-    }
+    bool eventFilter(QObject*, QEvent* e) override { return m_f(e); }
 
 private:
-    std::function<void()> m_f;
+    std::function<bool(QEvent*)> m_f;
 };
 
 // "Configurar página": papel, orientação e margens do modelo. Nosso, e não o
@@ -230,6 +226,7 @@ struct ReportPreview::Impl {
 
     // Controles.
     QToolBar* toolbar = nullptr;
+    QToolBar* viewbar = nullptr;
     QToolButton *btnPrint, *btnOpen, *btnSave, *btnExportPdf, *btnExportXlsx, *btnExportDocx, *btnQuickExport;
     QToolButton *btnZoomIn, *btnZoomOut, *btnZoomPageWidth, *btnZoomWholePage, *btnZoom100;
     QToolButton *btnFind, *btnOutline, *btnPageSetup, *btnEdit;
@@ -244,6 +241,7 @@ struct ReportPreview::Impl {
     QTreeWidget* treeOutline;
     QScrollArea* scroll;
     PageView* view;
+    QObject* viewportWatcher = nullptr;
     QLabel* lblStatus;
     QProgressBar* progressBar;
     QPushButton* btnCancel;
@@ -284,6 +282,8 @@ struct ReportPreview::Impl {
 
     // Tela.
     void goToPage(int index, double yMm = -1);
+    void pageDown();                  // desce a folha; no fim dela, a próxima
+    void pageUp();
     void applyZoom();
     void setZoomMode(ZoomMode mode);
     void zoomBy(double factor);
@@ -367,27 +367,31 @@ void ReportPreview::Impl::build()
     btnLast = button("btnLast", QStringLiteral("Última"), QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
     btnClose = button("btnClose", QStringLiteral("Fechar"), QStringLiteral("Fechar a visualização (Esc)"));
 
-    auto sep = [&] { bar->addSeparator(); };
-    for (QWidget* w : {(QWidget*)btnPrint, (QWidget*)btnOpen, (QWidget*)btnSave})
-        bar->addWidget(w);
-    sep();
-    for (QWidget* w : {(QWidget*)btnExportPdf, (QWidget*)btnExportXlsx, (QWidget*)btnExportDocx, (QWidget*)btnQuickExport})
-        bar->addWidget(w);
-    sep();
-    for (QWidget* w : {(QWidget*)btnZoomOut, (QWidget*)lblZoom, (QWidget*)btnZoomIn, (QWidget*)btnZoomPageWidth,
-                       (QWidget*)btnZoomWholePage, (QWidget*)btnZoom100})
-        bar->addWidget(w);
-    sep();
-    for (QWidget* w : {(QWidget*)btnFind, (QWidget*)btnOutline, (QWidget*)btnPageSetup, (QWidget*)btnEdit})
-        bar->addWidget(w);
-    sep();
-    for (QWidget* w : {(QWidget*)btnFirst, (QWidget*)btnPrior, (QWidget*)edtPage, (QWidget*)lblPageCount,
-                       (QWidget*)btnNext, (QWidget*)btnLast})
-        bar->addWidget(w);
+    // Duas linhas: arquivo, exportações e modelo em cima; zoom, busca,
+    // índice e navegação embaixo.
+    viewbar = new QToolBar(q);
+    viewbar->setObjectName(QStringLiteral("viewbar"));
+    viewbar->setMovable(false);
+    viewbar->setFloatable(false);
+    auto add = [](QToolBar* tb, std::initializer_list<QWidget*> ws) {
+        for (QWidget* w : ws)
+            tb->addWidget(w);
+    };
+    add(bar, {btnPrint, btnOpen, btnSave});
+    bar->addSeparator();
+    add(bar, {btnExportPdf, btnExportXlsx, btnExportDocx, btnQuickExport});
+    bar->addSeparator();
+    add(bar, {btnPageSetup, btnEdit});
     auto* spacer = new QWidget(toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
     bar->addWidget(btnClose);
+
+    add(viewbar, {btnFirst, btnPrior, edtPage, lblPageCount, btnNext, btnLast});
+    viewbar->addSeparator();
+    add(viewbar, {btnZoomOut, lblZoom, btnZoomIn, btnZoomPageWidth, btnZoomWholePage, btnZoom100});
+    viewbar->addSeparator();
+    add(viewbar, {btnFind, btnOutline});
 
     // Barra de busca (Ctrl+F).
     findBar = new QWidget(q);
@@ -457,14 +461,35 @@ void ReportPreview::Impl::build()
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(2);
     main->addWidget(toolbar);
+    main->addWidget(viewbar);
     main->addWidget(findBar);
     main->addWidget(split, 1);
     main->addWidget(status);
 
-    scroll->viewport()->installEventFilter(new ResizeWatcher(q, [this] {
-        if (zoomMode != ZoomMode::Percent)
+    viewportWatcher = new ViewportWatcher(q, [this](QEvent* e) {
+        if (e->type() == QEvent::Resize && zoomMode != ZoomMode::Percent)
             applyZoom();
-    }));
+        if (e->type() == QEvent::Wheel && !busy) {
+            auto* w = static_cast<QWheelEvent*>(e);
+            const int dy = w->angleDelta().y();
+            if (w->modifiers() & Qt::ControlModifier) {
+                if (dy != 0)
+                    zoomBy(dy > 0 ? kZoomStep : 1 / kZoomStep);
+                return true;
+            }
+            const QScrollBar* sb = scroll->verticalScrollBar();
+            if (dy < 0 && sb->value() >= sb->maximum() && page < pageCount() - 1) {
+                pageDown();
+                return true;
+            }
+            if (dy > 0 && sb->value() <= sb->minimum() && page > 0) {
+                pageUp();
+                return true;
+            }
+        }
+        return false;
+    });
+    scroll->viewport()->installEventFilter(viewportWatcher);
 
     renderTimer.setInterval(0);
     lastEvents.start();
@@ -536,8 +561,8 @@ void ReportPreview::Impl::connectAll()
                 f();
         });
     };
-    shortcut(QKeySequence(Qt::Key_PageUp), [this] { goToPage(page - 1); });
-    shortcut(QKeySequence(Qt::Key_PageDown), [this] { goToPage(page + 1); });
+    shortcut(QKeySequence(Qt::Key_PageUp), [this] { pageUp(); });
+    shortcut(QKeySequence(Qt::Key_PageDown), [this] { pageDown(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { goToPage(0); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { goToPage(pageCount() - 1); });
     shortcut(QKeySequence::Find, [this] { showFind(); });
@@ -640,6 +665,9 @@ void ReportPreview::Impl::stopRendering(bool keepPages)
     view->update();
 }
 
+// Termina a geração antes de imprimir, salvar ou exportar, com a barra de
+// progresso e "Cancelar". false quando o usuário cancelou ou houve erro (já
+// mostrado): quem chama desiste.
 bool ReportPreview::Impl::ensureRendered()
 {
     if (!renderer)
@@ -647,23 +675,21 @@ bool ReportPreview::Impl::ensureRendered()
     renderTimer.stop();
     beginBusy(QStringLiteral("Gerando o relatório..."));
     bool done = false;
-    while (!done && !cancelRequested) {
+    while (!cancelRequested) {
         done = stepRenderer(1);
-        if (renderer && !done)
-            progress(renderer->rowsDone(), renderer->rowsTotal());
-        if (!renderer)
-            break;
+        if (!renderer || done)
+            break;   // sem renderizador: erro, já mostrado
+        progress(renderer->rowsDone(), renderer->rowsTotal());
     }
-    const bool cancelled = cancelRequested && !done;
+    const bool ok = done && renderer;
     endBusy();
     if (renderer) {
-        if (done) {
+        if (done)
             finishRenderer();
-        } else {
+        else
             stopRendering(true);
-        }
     }
-    return !cancelled && current().complete;
+    return ok;
 }
 
 // --- tela --------------------------------------------------------------
@@ -684,6 +710,30 @@ void ReportPreview::Impl::goToPage(int index, double yMm)
         scroll->verticalScrollBar()->setValue(0);
     refreshControls();
     view->update();
+}
+
+void ReportPreview::Impl::pageDown()
+{
+    QScrollBar* sb = scroll->verticalScrollBar();
+    if (sb->value() < sb->maximum()) {
+        sb->setValue(sb->value() + sb->pageStep());
+        return;
+    }
+    if (page < pageCount() - 1)
+        goToPage(page + 1);   // no alto da próxima
+}
+
+void ReportPreview::Impl::pageUp()
+{
+    QScrollBar* sb = scroll->verticalScrollBar();
+    if (sb->value() > sb->minimum()) {
+        sb->setValue(sb->value() - sb->pageStep());
+        return;
+    }
+    if (page > 0) {
+        goToPage(page - 1);
+        sb->setValue(sb->maximum());   // no pé da anterior
+    }
 }
 
 void ReportPreview::Impl::applyZoom()
@@ -738,6 +788,7 @@ void ReportPreview::Impl::refreshControls()
     btnPageSetup->setEnabled(hasTemplate);
     btnEdit->setEnabled(bool(editHandler) && hasTemplate && !templatePath.isEmpty());
     toolbar->setEnabled(!busy);
+    viewbar->setEnabled(!busy);
     if (treeOutline->isVisible() && outlineBuiltFor != n + int(current().outline.size()) * 100003)
         rebuildOutline();
     updateStatus();
@@ -840,11 +891,9 @@ void ReportPreview::Impl::openPrepared()
 
 void ReportPreview::Impl::savePreparedAs()
 {
-    if (!ensureRendered() && pageCount() == 0)
-        return;
     const QString path = chooseFile(true, QStringLiteral("Salvar relatório preparado"),
                                     QStringLiteral("Relatório preparado (*.qrp)"), QStringLiteral("qrp"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !ensureRendered())
         return;
     beginBusy(QStringLiteral("Salvando o relatório preparado..."));
     try {
@@ -895,11 +944,8 @@ void ReportPreview::Impl::quickExport()
 
 bool ReportPreview::Impl::runExport(ExportKind kind, const QString& path)
 {
-    if (!ensureRendered()) {
-        if (pageCount() == 0)
-            return false;
-        // Geração interrompida: exporta as páginas que já existem.
-    }
+    if (!ensureRendered())
+        return false;
     beginBusy(QStringLiteral("Exportando para %1...").arg(QDir::toNativeSeparators(path)));
     bool ok = false;
     const ProgressFn fn = [this](int done, int total) { return progress(done, total); };
@@ -928,7 +974,7 @@ bool ReportPreview::Impl::runExport(ExportKind kind, const QString& path)
 
 void ReportPreview::Impl::print()
 {
-    if (!ensureRendered() && pageCount() == 0)
+    if (!ensureRendered())
         return;
     const PreparedReport& r = current();
     const int n = int(r.pages.size());
@@ -991,7 +1037,8 @@ void ReportPreview::Impl::print()
             break;
         }
         if (i > 0) {
-            printer.setPageLayout(detail::pageLayoutOf(r.pages[order[i]]));
+            if (r.pages[order[i]].sizeMm != r.pages[order[i - 1]].sizeMm)
+                printer.setPageLayout(detail::pageLayoutOf(r.pages[order[i]]));
             printer.newPage();
         }
         paintPage(painter, r.pages[order[i]], k);
@@ -1098,6 +1145,7 @@ void ReportPreview::Impl::beginBusy(const QString& text)
     busy = true;
     cancelRequested = false;
     toolbar->setEnabled(false);
+    viewbar->setEnabled(false);
     lblStatus->setText(text);
     progressBar->setRange(0, 0);
     progressBar->show();
@@ -1112,6 +1160,7 @@ void ReportPreview::Impl::endBusy()
     busy = false;
     cancelRequested = false;
     toolbar->setEnabled(true);
+    viewbar->setEnabled(true);
     refreshControls();
     if (closeRequested) {
         closeRequested = false;
@@ -1144,7 +1193,10 @@ ReportPreview::ReportPreview(QWidget* parent) : QDialog(parent), d(std::make_uni
 
 ReportPreview::~ReportPreview()
 {
+    // Os filhos (QDialog) morrem depois do Impl: nada deles pode chamá-lo.
     d->renderTimer.stop();
+    d->scroll->viewport()->removeEventFilter(d->viewportWatcher);
+    d->view->page = {};
 }
 
 void ReportPreview::setReport(ReportTemplate tpl, ReportInput input, QString templatePath)

@@ -34,24 +34,24 @@ const QString kTemplate = uR"(<?xml version="1.0" encoding="UTF-8"?>
     <text x="0" y="8" width="190" height="6" align="center">Período: [DATA_INI] até [DATA_FIM]</text>
   </band>
   <band type="column-header" height="6">
-    <text x="0" y="0" width="14" height="6" bold="true">Ticket</text>
-    <text x="14" y="0" width="30" height="6" bold="true">Entrada</text>
-    <text x="44" y="0" width="30" height="6" bold="true">Pagamento</text>
-    <text x="74" y="0" width="18" height="6" bold="true">Placa</text>
-    <text x="92" y="0" width="28" height="6" bold="true">Tipo</text>
-    <text x="120" y="0" width="30" height="6" bold="true">Forma pagto.</text>
-    <text x="150" y="0" width="20" height="6" bold="true" align="right">Desconto</text>
-    <text x="170" y="0" width="20" height="6" bold="true" align="right">Valor</text>
+    <text x="0" y="0" width="12" height="6" bold="true">Ticket</text>
+    <text x="12" y="0" width="34" height="6" bold="true">Entrada</text>
+    <text x="46" y="0" width="34" height="6" bold="true">Pagamento</text>
+    <text x="80" y="0" width="18" height="6" bold="true">Placa</text>
+    <text x="98" y="0" width="26" height="6" bold="true">Tipo</text>
+    <text x="124" y="0" width="30" height="6" bold="true">Forma pagto.</text>
+    <text x="154" y="0" width="18" height="6" bold="true" align="right">Desconto</text>
+    <text x="172" y="0" width="18" height="6" bold="true" align="right">Valor</text>
   </band>
   <band type="data" dataset="frxDBTicketVendido" height="5">
-    <text x="0" y="0" width="14" height="5">[frxDBTicketVendido."ID"]</text>
-    <text x="14" y="0" width="30" height="5" format="datetime">[frxDBTicketVendido."ENTRADA_DATA_HORA"]</text>
-    <text x="44" y="0" width="30" height="5" format="datetime">[frxDBTicketVendido."PAGTO_DATA_HORA"]</text>
-    <text x="74" y="0" width="18" height="5">[frxDBTicketVendido."PLACA_VEICULO"]</text>
-    <text x="92" y="0" width="28" height="5">[frxDBTicketVendido."DESC_TIPO_VEICULO"]</text>
-    <text x="120" y="0" width="30" height="5">[frxDBTicketVendido."FORMA_PAGAMENTO"]</text>
-    <text x="150" y="0" width="20" height="5" format="currency" align="right">[frxDBTicketVendido."DESCONTO"]</text>
-    <text x="170" y="0" width="20" height="5" format="currency" align="right">[frxDBTicketVendido."PAGTO_VALOR"]</text>
+    <text x="0" y="0" width="12" height="5">[frxDBTicketVendido."ID"]</text>
+    <text x="12" y="0" width="34" height="5" format="datetime">[frxDBTicketVendido."ENTRADA_DATA_HORA"]</text>
+    <text x="46" y="0" width="34" height="5" format="datetime">[frxDBTicketVendido."PAGTO_DATA_HORA"]</text>
+    <text x="80" y="0" width="18" height="5">[frxDBTicketVendido."PLACA_VEICULO"]</text>
+    <text x="98" y="0" width="26" height="5">[frxDBTicketVendido."DESC_TIPO_VEICULO"]</text>
+    <text x="124" y="0" width="30" height="5">[frxDBTicketVendido."FORMA_PAGAMENTO"]</text>
+    <text x="154" y="0" width="18" height="5" format="currency" align="right">[frxDBTicketVendido."DESCONTO"]</text>
+    <text x="172" y="0" width="18" height="5" format="currency" align="right">[frxDBTicketVendido."PAGTO_VALOR"]</text>
   </band>
   <band type="summary" height="8">
     <text x="120" y="1" width="50" height="6" bold="true">Total recebido:</text>

@@ -403,6 +403,8 @@ private Q_SLOTS:
         QTest::newRow("hora") << QVariant(QTime(12, 0)) << int(FormatKind::Time) << 2 << u"hh:mm:ss"_s << 0.5;
         QTest::newRow("inteiro") << QVariant(qint64(42)) << int(FormatKind::None) << 2 << u"0"_s << 42.0;
         QTest::newRow("número 3 casas") << QVariant(1.2345) << int(FormatKind::Number) << 3 << u"#,##0.000"_s << 1.2345;
+        QTest::newRow("dinheiro sem formato") << QVariant::fromValue(Money::fromCents(123456)) << int(FormatKind::None) << 2
+                                              << u"#,##0.00"_s << 1234.56;
         QTest::newRow("dinheiro negativo") << QVariant::fromValue(Money::fromCents(-150)) << int(FormatKind::Currency) << 2
                                            << u"#,##0.00"_s << -1.5;
     }
@@ -548,6 +550,15 @@ private Q_SLOTS:
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"saida."_s + ext});
+
+        // Relatório sem páginas (geração interrompida logo no início): um
+        // arquivo válido e vazio.
+        const QString empty = dir.filePath(u"vazio."_s + ext);
+        QVERIFY(exportAs(f, PreparedReport{}, empty));
+        QVERIFY(QFileInfo(empty).size() > 0);
+        if (f != Format::Pdf)
+            QVERIFY(zipNames(empty).size() >= 3);
+        QFile::remove(empty);
 
         // Pasta sem escrita ou inexistente: ReportError com o caminho.
         const QString missing = dir.filePath(u"nao/existe/saida."_s + ext);

@@ -17,8 +17,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -219,11 +221,32 @@ private Q_SLOTS:
         box->setValue(99);   // limitado ao total
         QCOMPARE(w.currentPage(), 4);
 
+        // Folha inteira à vista: PgUp/PgDn trocam de página.
+        child<QToolButton>(w, "btnZoomWholePage")->click();
         QTest::keyClick(&w, Qt::Key_PageUp);
         QCOMPARE(w.currentPage(), 3);
         QTest::keyClick(&w, Qt::Key_PageDown);
         QTest::keyClick(&w, Qt::Key_PageDown);   // já na última: fica
         QCOMPARE(w.currentPage(), 4);
+
+        // Folha maior que a janela: PgDn desce até o pé e só então passa de
+        // página; PgUp volta ao pé da anterior.
+        child<QToolButton>(w, "btnFirst")->click();
+        child<QToolButton>(w, "btnZoom100")->click();
+        w.resize(900, 500);
+        QScrollBar* sb = child<QScrollArea>(w, "scrollPage")->verticalScrollBar();
+        QTRY_VERIFY(sb->maximum() > 0);
+        int presses = 0;
+        while (w.currentPage() == 0 && presses < 50) {
+            QTest::keyClick(&w, Qt::Key_PageDown);
+            ++presses;
+        }
+        QCOMPARE(w.currentPage(), 1);
+        QVERIFY(presses > 1);
+        QCOMPARE(sb->value(), 0);
+        QTest::keyClick(&w, Qt::Key_PageUp);
+        QCOMPARE(w.currentPage(), 0);
+        QCOMPARE(sb->value(), sb->maximum());
     }
 
     void findHighlightsAndMoves()
@@ -406,6 +429,36 @@ private Q_SLOTS:
         QCOMPARE(w.prepared().pages.size(), kept);
     }
 
+    void renderErrorsShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("campo desconhecido") << u"[frxDBTicketVendido.\"NAO_EXISTE\"]"_s << u"Campo desconhecido"_s;
+        QTest::newRow("soma de texto") << u"[SUM(<frxDBTicketVendido.\"PLACA_VEICULO\">)]"_s << u"não é número"_s;
+    }
+    void renderErrorsShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        FakeDialogs dlg;
+        ReportPreview w;
+        w.setDialogs(&dlg);
+        ReportTemplate tpl = ticketsTemplate();
+        tpl.bands[1].items[0].text = text;
+        w.setReport(tpl, ticketsInput(5), {});
+        QTRY_VERIFY(w.renderingFinished());
+        QCOMPARE(dlg.errors.size(), 1);
+        QVERIFY2(dlg.errors.first().contains(message), qPrintable(dlg.errors.first()));
+        // A janela continua de pé; sem páginas, nada a exportar.
+        QVERIFY(!child<QToolButton>(w, "btnExportPdf")->isEnabled() || !w.prepared().pages.isEmpty());
+        QVERIFY(child<QToolButton>(w, "btnClose")->isEnabled());
+        // Um relatório bom depois do erro funciona normalmente.
+        w.setReport(ticketsTemplate(), ticketsInput(5), {});
+        w.waitUntilRendered();
+        QVERIFY(pageContains(w.prepared(), 0, u"PLC0004"_s));
+        QCOMPARE(dlg.errors.size(), 1);
+    }
+
     void exportButtons_data()
     {
         QTest::addColumn<QString>("button");
@@ -448,6 +501,46 @@ private Q_SLOTS:
         child<QToolButton>(w, button.toLatin1().constData())->click();
         QCOMPARE(dlg.errors.size(), 1);
         QVERIFY2(dlg.errors.first().startsWith(u"Não foi possível gravar o arquivo"_s), qPrintable(dlg.errors.first()));
+    }
+
+    void cancelLongExport_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancelar") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void cancelLongExport()
+    {
+        QFETCH(bool, escape);
+        FakeDialogs dlg;
+        ReportPreview w;
+        w.setDialogs(&dlg);
+        w.setReport(ticketsTemplate(), ticketsInput(60000), {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString path = m_dir.filePath(u"longo.docx"_s);
+        QFile::remove(path);
+        dlg.nextFile = path;
+        bool sawProgress = false;
+        QTimer::singleShot(150, &w, [&] {
+            sawProgress = child<QProgressBar>(w, "progressBar")->isVisible();
+            if (escape)
+                QTest::keyClick(&w, Qt::Key_Escape);
+            else
+                child<QPushButton>(w, "btnCancel")->click();
+        });
+        child<QToolButton>(w, "btnExportDocx")->click();
+        QVERIFY(sawProgress);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(dlg.errors.isEmpty());
+        QVERIFY(QDir(m_dir.path()).entryList({u".longo*"_s}, QDir::Files | QDir::Hidden).isEmpty());
+        if (escape) {
+            QTRY_VERIFY(!w.isVisible());   // fecha depois de cancelar
+        } else {
+            QTest::qWait(20);
+            QVERIFY(w.isVisible());
+            QVERIFY(child<QToolButton>(w, "btnExportDocx")->isEnabled());
+        }
     }
 
     void quickExportAsksOnce()
