@@ -5,6 +5,7 @@
 
 class Clock;
 class Dialogs;
+class ReportPresenter;
 class TDados;
 class WindowOpener;
 namespace db { class Db; }
@@ -45,6 +46,11 @@ public:
     print::PrintSink* printSink() const { return m_printSink; }
     void setPrintSink(print::PrintSink* sink) { m_printSink = sink; }
 
+    // Quem mostra os relatórios (visualização e designer); nulo nos testes
+    // que não abrem relatórios.
+    ReportPresenter* reports() const { return m_reports; }
+    void setReports(ReportPresenter* reports) { m_reports = reports; }
+
 private:
     TDados& m_dados;
     Dialogs& m_dialogs;
@@ -52,4 +58,5 @@ private:
     ProcessStarter& m_processes;
     WindowOpener* m_windows = nullptr;
     print::PrintSink* m_printSink = nullptr;
+    ReportPresenter* m_reports = nullptr;
 };

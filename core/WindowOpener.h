@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -34,6 +35,7 @@ public:
     // para uma classe sem fábrica.
     virtual QWidget* CriarJanela(const QString& FClass, int Modulo) = 0;
 
+<<<<<<< HEAD
     // Chamada antes de a janela avulsa aparecer, para acertar o que quem a
     // abre passa (as propriedades públicas da janela).
     using Preparo = std::function<void(QWidget&)>;
@@ -43,4 +45,14 @@ public:
     // Falso para uma classe sem fábrica; quem não abre janelas avulsas (o
     // padrão) também devolve falso.
     virtual bool AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara);
+=======
+    // Diálogo de outra biblioteca, pelo nome da classe: criado com `owner`
+    // como dono, com as propriedades dadas (Q_PROPERTY do diálogo, "pLog"),
+    // mostrado modal e liberado depois. Devolve o resultado modal, ou -1 para
+    // uma classe sem fábrica (ou que não é diálogo).
+    virtual int ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties)
+    {
+        return -1;
+    }
+>>>>>>> wt-rwin
 };

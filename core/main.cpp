@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "core/AppContext.h"
 #include "core/CoreWindows.h"
+#include "core/ReportPresenter.h"
 #include "core/WindowOpener.h"
 #include "core/untDados.h"
 #include "core/untPrincipal.h"
@@ -12,6 +13,7 @@
 #include "platform/print/PrintSink.h"
 #include "platform/widgets/Dialogs.h"
 #include "registers/RegisterWindows.h"
+#include "reports/ReportWindows.h"
 
 #include <QApplication>
 
@@ -32,12 +34,16 @@ int main(int argc, char** argv)
     AppContext ctx(dados, dialogs, systemClock(), processes);
     print::PortPrintSink printSink;
     ctx.setPrintSink(&printSink);
+    // Os relatórios abrem na visualização da camada de relatórios.
+    DefaultReportPresenter relatorios(ctx);
+    ctx.setReports(&relatorios);
     // As bibliotecas de janelas registram aqui as suas fábricas.
     WindowFactories janelas;
     registerCoreWindows(janelas);
     registerRegisterWindows(janelas);
     registerDeskWindows(janelas);
     registerFinanceWindows(janelas);
+    registerReportWindows(janelas);
 
     // A criação da janela principal roda o login; sem login aceito, fim.
     TfrmPrincipal frmPrincipal(ctx, janelas);

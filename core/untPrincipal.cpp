@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -330,6 +332,7 @@ QWidget* TfrmPrincipal::CriarJanela(const QString& FClass, int Modulo)
     return janela;
 }
 
+<<<<<<< HEAD
 bool TfrmPrincipal::AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara)
 {
     if (!m_factories.contains(FClass))
@@ -356,6 +359,24 @@ bool TfrmPrincipal::AbrirModal(const QString& FClass, int Modulo, QWidget* Dono,
         prepara(*janela);
     m_ctx.dialogs().execModal(caixa);
     return true;
+=======
+int TfrmPrincipal::ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties)
+{
+    std::unique_ptr<QWidget> janela(m_factories.create(FClass, m_ctx));
+    auto* dialogo = qobject_cast<QDialog*>(janela.get());
+    if (!dialogo)
+        return -1;
+    if (owner)
+        dialogo->setParent(owner, dialogo->windowFlags() | Qt::Dialog);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        dialogo->setProperty(it.key().toUtf8().constData(), it.value());
+    // O dono pode levar o diálogo junto durante o modal; senão ele é liberado aqui.
+    QPointer<QDialog> vivo(dialogo);
+    janela.release();
+    const int result = m_ctx.dialogs().execModal(*dialogo);
+    delete vivo.data();
+    return result;
+>>>>>>> wt-rwin
 }
 
 void TfrmPrincipal::FecharJanelas1Click()

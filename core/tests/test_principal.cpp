@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -325,6 +327,33 @@ private Q_SLOTS:
         acao(*w, u"FecharJanelas1"_s)->trigger();
         QTRY_VERIFY(w->mdiArea()->subWindowList().isEmpty());
         QVERIFY(!w->janelaAberta(u"TfrmCadastroTarifas"_s));
+    }
+
+    // Diálogo de outra biblioteca pelo nome da classe: dono, propriedades,
+    // modal e liberado depois; classe sem fábrica ou que não é diálogo: -1.
+    void executarModal()
+    {
+        WindowFactories fabricas;
+        fabricas.add(u"TfrmDialogoTeste"_s, [](AppContext&) -> QWidget* { return new QDialog; });
+        fabricas.add(u"TfrmNaoDialogo"_s, [](AppContext&) -> QWidget* { return new QWidget; });
+        auto w = principal(fabricas, false);
+        QWidget dono;
+        QPointer<QDialog> aberto;
+        QString log;
+        QWidget* pai = nullptr;
+        f.dialogs().modalHandler = [&](QDialog& d) {
+            aberto = &d;
+            pai = d.parentWidget();
+            log = d.property("pLog").toString();
+            return 7;
+        };
+        QCOMPARE(w->ExecutarModal(u"TfrmDialogoTeste"_s, &dono, {{u"pLog"_s, u"15"_s}}), 7);
+        f.dialogs().modalHandler = nullptr;
+        QCOMPARE(log, u"15"_s);
+        QCOMPARE(pai, &dono);
+        QVERIFY(aberto.isNull());
+        QCOMPARE(w->ExecutarModal(u"TfrmNaoDialogo"_s, &dono, {}), -1);
+        QCOMPARE(w->ExecutarModal(u"TfrmInexistente"_s, &dono, {}), -1);
     }
 
     void direitosDoMenu_data()

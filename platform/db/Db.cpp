@@ -196,7 +196,7 @@ void Db::fail(const QSqlError& e, const QString& sql)
     throw Error(classify(code, e.text()), text, code);
 }
 
-Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affected)
+Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affected, std::vector<Column>* columns)
 {
     if (!m_db.isOpen())
         throw Error(ErrorKind::Connection, u"Banco de dados não conectado."_s);
@@ -219,8 +219,12 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
             auto names = std::make_shared<QStringList>();
             std::vector<bool> isChar;
             for (int i = 0; i < rec.count(); ++i) {
+                const QSqlField field = rec.field(i);
                 names->append(rec.fieldName(i));
-                isChar.push_back((rec.field(i).typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
+                isChar.push_back((field.typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
+                if (columns)
+                    columns->push_back({rec.fieldName(i), field.typeID() & ~1, field.precision() > 0 ? field.precision() : 0,
+                                        field.length(), field.metaType()});
             }
             std::shared_ptr<const QStringList> shared = names;
             // INSERT/UPDATE ... RETURNING e EXECUTE PROCEDURE devolvem uma linha
@@ -271,6 +275,19 @@ std::optional<Row> Db::selectOne(const QString& sql, const Binds& binds)
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
+}
+
+Result Db::selectWithColumns(const QString& sql, const Binds& binds)
+{
+    Result result;
+    if (m_inTransaction) {
+        result.rows = run(sql, binds, true, nullptr, &result.columns);
+        return result;
+    }
+    Transaction tx(*this);
+    result.rows = run(sql, binds, true, nullptr, &result.columns);
+    tx.commit();
+    return result;
 }
 
 void Db::execScript(const QString& sql)

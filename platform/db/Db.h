@@ -73,6 +73,24 @@ private:
 };
 using Rows = std::vector<Row>;
 
+// Descrição de uma coluna do resultado, como o servidor a informa (também
+// quando a leitura não traz linhas): tipo nativo do Firebird (sem o bit de
+// nulo: 452 CHAR, 448 VARCHAR, 496 INTEGER, 580 BIGINT, 510 TIMESTAMP, 570
+// DATE, 480 DOUBLE, 520 BLOB...), casas decimais de NUMERIC/DECIMAL e o tipo Qt.
+struct Column {
+    QString name;
+    int sqlType = 0;
+    int scale = 0;
+    int length = 0;
+    QMetaType metaType;
+};
+
+// Linhas lidas com a descrição das colunas.
+struct Result {
+    std::vector<Column> columns;
+    Rows rows;
+};
+
 struct ConnectionParams {
     QString host;       // vazio = arquivo aberto embutido (sem servidor)
     QString database;   // caminho do arquivo no servidor
@@ -121,6 +139,8 @@ public:
     Rows select(const QString& sql, const Binds& binds = {});
     // Primeira linha da leitura, ou nada.
     std::optional<Row> selectOne(const QString& sql, const Binds& binds = {});
+    // Leitura que devolve também nomes, tipos e casas das colunas.
+    Result selectWithColumns(const QString& sql, const Binds& binds = {});
 
     // Uma ação = uma transação. Em conflito de atualização concorrente a ação
     // inteira é repetida (até 3 tentativas); os demais erros chegam ao chamador
@@ -141,7 +161,8 @@ public:
 
 private:
     friend class Transaction;
-    Rows run(const QString& sql, const Binds& binds, bool wantRows, int* affected);
+    Rows run(const QString& sql, const Binds& binds, bool wantRows, int* affected,
+             std::vector<Column>* columns = nullptr);
     [[noreturn]] void fail(const class QSqlError& e, const QString& sql);
 
     QSqlDatabase m_db;
