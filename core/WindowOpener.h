@@ -35,7 +35,6 @@ public:
     // para uma classe sem fábrica.
     virtual QWidget* CriarJanela(const QString& FClass, int Modulo) = 0;
 
-<<<<<<< HEAD
     // Chamada antes de a janela avulsa aparecer, para acertar o que quem a
     // abre passa (as propriedades públicas da janela).
     using Preparo = std::function<void(QWidget&)>;
@@ -45,7 +44,6 @@ public:
     // Falso para uma classe sem fábrica; quem não abre janelas avulsas (o
     // padrão) também devolve falso.
     virtual bool AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara);
-=======
     // Diálogo de outra biblioteca, pelo nome da classe: criado com `owner`
     // como dono, com as propriedades dadas (Q_PROPERTY do diálogo, "pLog"),
     // mostrado modal e liberado depois. Devolve o resultado modal, ou -1 para
@@ -54,5 +52,4 @@ public:
     {
         return -1;
     }
->>>>>>> wt-rwin
 };

@@ -332,7 +332,6 @@ QWidget* TfrmPrincipal::CriarJanela(const QString& FClass, int Modulo)
     return janela;
 }
 
-<<<<<<< HEAD
 bool TfrmPrincipal::AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara)
 {
     if (!m_factories.contains(FClass))
@@ -359,7 +358,8 @@ bool TfrmPrincipal::AbrirModal(const QString& FClass, int Modulo, QWidget* Dono,
         prepara(*janela);
     m_ctx.dialogs().execModal(caixa);
     return true;
-=======
+}
+
 int TfrmPrincipal::ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties)
 {
     std::unique_ptr<QWidget> janela(m_factories.create(FClass, m_ctx));
@@ -376,7 +376,6 @@ int TfrmPrincipal::ExecutarModal(const QString& FClass, QWidget* owner, const QV
     const int result = m_ctx.dialogs().execModal(*dialogo);
     delete vivo.data();
     return result;
->>>>>>> wt-rwin
 }
 
 void TfrmPrincipal::FecharJanelas1Click()

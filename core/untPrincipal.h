@@ -53,11 +53,8 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
 
     QWidget* CriarJanela(const QString& FClass, int Modulo) override;
-<<<<<<< HEAD
     bool AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara) override;
-=======
     int ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties) override;
->>>>>>> wt-rwin
     // A sub-janela MDI aberta da classe, ou nula.
     QMdiSubWindow* janelaAberta(const QString& FClass) const;
 
