@@ -2,6 +2,7 @@
 
 #include "common/Money.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMetaType>
 #include <QPair>
@@ -65,6 +66,9 @@ private:
 struct ReportInput {
     QList<Dataset> datasets;
     QList<QPair<QString, QString>> variables;
+    // Data e hora de [Date] e [Time]; inválida = o momento em que a
+    // renderização começa (fixe-a para um resultado repetível).
+    QDateTime now;
 
     const Dataset* dataset(QStringView name) const
     {

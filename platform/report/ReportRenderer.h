@@ -27,7 +27,7 @@ public:
     int rowsDone() const;             // linhas de dados já colocadas (progresso)
     int rowsTotal() const;
     const PreparedReport& result() const;   // complete == finished()
-    PreparedReport takeResult();
+    PreparedReport takeResult();      // termina a renderização antes de entregar
 
     // Erros de expressão em tempo de execução: ReportError.
     static PreparedReport renderAll(const ReportTemplate& tpl, const ReportInput& input,

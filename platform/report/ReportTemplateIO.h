@@ -27,4 +27,9 @@ QString findTemplate(const QString& folder, const QString& fileName);
 // desconhecido é um ReportError que o nomeia junto com o arquivo.
 void validateTemplate(const ReportTemplate& tpl, const ReportInput& input, const QString& fileName);
 
+// O conjunto da empresa que todo modelo enxerga: "frxDBEmpresa" com os campos
+// da tabela EMPRESA (sem linhas aqui; quem abre o relatório o preenche).
+QString companyDatasetName();
+Dataset companyDatasetShape();
+
 } // namespace report
