@@ -32,6 +32,24 @@ else
   echo "demo-db: login de demonstração: Administrador / $pass   (guardado em $ADMIN_FILE)"
 fi
 
+# Modelos de relatório padrão numa pasta da instalação de demonstração, e o
+# banco apontando para ela (CONFIGURACAO.CAMINHO_RELATORIO). Um modelo que já
+# está lá (talvez editado pelo usuário) fica como está.
+REPORTS_DIR="${QUILVEX_REPORTS_DIR:-$DEMO_DIR/relatorios}"
+mkdir -p "$REPORTS_DIR"
+copied=0
+for f in "$ROOT"/reports/templates/*.fr3; do
+  [ -e "$f" ] || continue
+  dest="$REPORTS_DIR/$(basename "$f")"
+  if [ ! -e "$dest" ]; then
+    install -m 664 "$f" "$dest"
+    copied=$((copied + 1))
+  fi
+done
+"$BUILD_DIR/schema/dbtool" report-folder --credentials "$CRED_FILE" --database "$DEMO_DIR/BDDADOS.FDB" \
+    --reports "$REPORTS_DIR"
+echo "demo-db: modelos de relatório em $REPORTS_DIR ($copied copiado(s) agora)."
+
 # Data.ini do programa principal (pasta do executável) apontando para o banco
 # de demonstração, com o usuário de banco da aplicação.
 PROGRAM_DIR="$BUILD_DIR/core"

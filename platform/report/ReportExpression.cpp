@@ -98,6 +98,14 @@ private:
         case '+': case '-': case '*': case '/': case '=':
             m_tok = {Tok::Op, QString(c), m_pos - 1};
             return;
+        case '!':
+            // "!=" é o mesmo que "<>" (não precisa de escape dentro do XML).
+            if (m_pos < n && m_s[m_pos] == u'=') {
+                m_tok = {Tok::Op, u"<>"_s, m_pos - 1};
+                ++m_pos;
+                return;
+            }
+            fail(u"caractere inesperado \"!\""_s);
         case '<':
             if (m_pos < n && (m_s[m_pos] == u'>' || m_s[m_pos] == u'=')) {
                 m_tok = {Tok::Op, QString(c) + m_s[m_pos], m_pos - 1};

@@ -17,7 +17,8 @@
 //   'texto'                     literal de texto ('' dentro dele = uma aspa)
 //   12  1.5                     números (ponto decimal)
 //   + - * /                     aritmética; + com texto concatena
-//   = <> < > <= >=  and or not  comparações e lógica
+//   = <> != < > <= >=  and or not
+//                               comparações e lógica (no XML, "<" se escreve &lt;)
 //   IIF(cond, a, b)             condicional
 //   SUM(x) AVG(x) MIN(x) MAX(x) COUNT(x) COUNT()
 //                               agregados: no cabeçalho ou rodapé de grupo e

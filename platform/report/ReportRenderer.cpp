@@ -81,6 +81,7 @@ struct ReportRenderer::Impl : EvalEnv {
     Dataset company;
     std::vector<const Dataset*> datasets;
     std::vector<int> curRow;
+    std::vector<int> lastPlaced;      // última linha já na página, por conjunto
     std::vector<CBand> bands;
     qsizetype lastPagePrimitives = 0;
     std::vector<Section> sections;
@@ -118,6 +119,7 @@ struct ReportRenderer::Impl : EvalEnv {
         if (!input.dataset(company.name()))
             datasets.push_back(&company);
         curRow.assign(datasets.size(), 0);
+        lastPlaced.assign(datasets.size(), -1);
         compile();
         const QPageSize ps(tpl.page.paper);
         QSizeF s = ps.size(QPageSize::Millimeter);
@@ -845,8 +847,7 @@ struct ReportRenderer::Impl : EvalEnv {
             const double need = groupHeight(j, freshSpace);
             setRowFor(j);
             if (need > limit - y + 1e-9 && need <= freshSpace + 1e-9) {
-                finishPage();
-                startPage();
+                breakPage();
                 setRowFor(j);
             }
         }
@@ -856,16 +857,30 @@ struct ReportRenderer::Impl : EvalEnv {
         // Uma só troca de página por faixa: o que não cabe numa página nova
         // vai cortado (nunca fica trocando de página).
         if (h > limit - y + 1e-9 && (!pageFresh() || y > contentTopFresh() + 1e-9)) {
-            finishPage();
-            startPage();
+            breakPage();
             setRowFor(j);
             prims.clear();
             total = false;
             h = buildBand(j, prims, &total);
         }
         placeBuilt(j, prims, h, total, limit - y);
+        if (cb.section >= 0 && j.row >= 0)
+            lastPlaced[sections[cb.section].datasetSlot] = j.row;
         if (cb.band->kind == BandKind::MasterData)
             ++rowsDone;
+    }
+
+    // Troca de página no meio dos dados: o rodapé vê a última linha que ficou
+    // nesta página; o cabeçalho da próxima, a linha que vai para lá.
+    void breakPage()
+    {
+        const std::vector<int> next = curRow;
+        for (size_t i = 0; i < curRow.size(); ++i)
+            if (lastPlaced[i] >= 0)
+                curRow[i] = lastPlaced[i];
+        finishPage();
+        curRow = next;
+        startPage();
     }
 
     // Espaço de uma página nova (sem título), para o "manter junto".

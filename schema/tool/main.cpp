@@ -49,7 +49,8 @@ int main(int argc, char** argv)
                                 u"\n  dbtool create --folder PASTA --credentials ARQ --admin-password-file ARQ|-"
                                 u"\n  dbtool drop --database CAMINHO --credentials ARQ"
                                 u"\n  dbtool hash-password   (lê a senha da entrada padrão)"
-                                u"\n  dbtool data-ini --credentials ARQ --folder PASTA_DO_BANCO --output CAMINHO/Data.ini"_s);
+                                u"\n  dbtool data-ini --credentials ARQ --folder PASTA_DO_BANCO --output CAMINHO/Data.ini"
+                                u"\n  dbtool report-folder --credentials ARQ --database CAMINHO --reports PASTA"_s);
     p.addHelpOption();
     p.addPositionalArgument(u"comando"_s, u"create | drop | hash-password"_s);
     p.addOption({u"server"_s, u"Servidor (vazio = arquivo embutido; padrão: o do arquivo de credenciais)."_s, u"host"_s});
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     p.addOption({u"embedded"_s, u"Abre o arquivo sem servidor."_s});
     p.addOption({u"admin-name"_s, u"Nome do primeiro administrador."_s, u"nome"_s, u"Administrador"_s});
     p.addOption({u"output"_s, u"Data.ini a gravar (data-ini)."_s, u"caminho"_s});
+    p.addOption({u"reports"_s, u"Pasta dos modelos de relatório (report-folder)."_s, u"pasta"_s});
     p.addOption({u"admin-password-file"_s, u"Arquivo com a senha do administrador (- = entrada padrão)."_s, u"arquivo"_s});
     p.process(app);
 
@@ -114,6 +116,18 @@ int main(int argc, char** argv)
             QString why;
             if (!writeDataIni(p.value(u"output"_s), ini, &why))
                 return fail(u"não foi possível gravar "_s + p.value(u"output"_s) + u": "_s + why);
+            return 0;
+        }
+        if (command == u"report-folder") {
+            // CONFIGURACAO.CAMINHO_RELATORIO do banco dado.
+            if (!p.isSet(u"database"_s) || !p.isSet(u"reports"_s) || !p.isSet(u"credentials"_s))
+                return fail(u"report-folder precisa de --credentials, --database e --reports."_s);
+            db::Db conn;
+            conn.open(schema::connectionParams(login, p.value(u"database"_s)));
+            const int n = conn.exec(u"UPDATE CONFIGURACAO SET CAMINHO_RELATORIO = :CAMINHO WHERE ID_REGISTRO = 1"_s,
+                                    {{u"CAMINHO"_s, p.value(u"reports"_s)}});
+            if (n != 1)
+                return fail(u"o banco não tem a linha de configuração."_s);
             return 0;
         }
         if (command == u"drop") {
