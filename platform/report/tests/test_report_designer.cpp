@@ -128,6 +128,7 @@ private Q_SLOTS:
         QCOMPARE(des.currentTemplate().bands[master].items.first().rectMm.x(), moved.rectMm.x() + 5);
         QCOMPARE(des.undoStack()->count(), 1);   // as setas seguidas são um só passo
 
+
         // O campo OBS pela árvore: duplo clique solta na faixa do item escolhido.
         auto* tree = des.findChild<QTreeWidget*>(u"treeDados"_s);
         QVERIFY(tree);
