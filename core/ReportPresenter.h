@@ -19,6 +19,15 @@ public:
     // a janela não entrega: a caixa padrão de erro com o arquivo; a janela
     // continua aberta.
     virtual void preview(QWidget* parent, const QString& templateFileName, report::ReportInput input) = 0;
+    // O mesmo, dizendo o módulo cujo direito "Alterar" o botão de edição da
+    // visualização confere antes de abrir o designer (0 = nenhum direito,
+    // como no estoque e nas contas).
+    virtual void previewWithEditRight(QWidget* parent, const QString& templateFileName, report::ReportInput input,
+                                      int editModule)
+    {
+        Q_UNUSED(editModule);
+        preview(parent, templateFileName, std::move(input));
+    }
 
     // O modelo no designer (grava de volta no mesmo arquivo).
     virtual void design(QWidget* parent, const QString& templateFileName, const report::ReportInput& input) = 0;
@@ -34,8 +43,15 @@ public:
     explicit DefaultReportPresenter(AppContext& ctx) : m_ctx(ctx) {}
 
     void preview(QWidget* parent, const QString& templateFileName, report::ReportInput input) override;
+    void previewWithEditRight(QWidget* parent, const QString& templateFileName, report::ReportInput input,
+                              int editModule) override;
     void design(QWidget* parent, const QString& templateFileName, const report::ReportInput& input) override;
+    bool canDesign() const override { return true; }
 
 private:
+    // Abre o designer no arquivo; true quando o modelo foi salvo.
+    bool openDesigner(QWidget* parent, const QString& path, const report::ReportInput& input);
+    report::ReportInput withCompany(report::ReportInput input) const;
+
     AppContext& m_ctx;
 };

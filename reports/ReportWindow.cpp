@@ -241,7 +241,7 @@ report::ReportInput ReportWindow::entrada(const report::Dataset& dados) const
 void ReportWindow::visualiza(const report::Dataset& dados)
 {
     if (ReportPresenter* presenter = m_ctx.reports())
-        presenter->preview(this, templateName(), entrada(dados));
+        presenter->previewWithEditRight(this, templateName(), entrada(dados), m_modulo);
 }
 
 void ReportWindow::btbtnImprimirClick()

@@ -1526,6 +1526,7 @@ void ReportDesigner::preview()
         return;
     }
     ReportPreview pv(this);
+    pv.setDialogs(&d->dialogs);
     pv.setReport(d->tpl, d->input, d->path);
     d->dialogs.execModal(pv);
 }

@@ -7,6 +7,7 @@
 #include "core/tests/RecordingReportPresenter.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportJob.h"
+#include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/widgets/RadioGroup.h"
@@ -19,6 +20,7 @@
 #include "reports/untRelatorioProduto.h"
 #include "reports/untRelatorioTicketVendido.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QProcess>
@@ -293,6 +295,75 @@ private Q_SLOTS:
         QVERIFY(vistos.at(0).contains(u"ESTACIONAMENTO CENTRAL"_s));
         QVERIFY(vistos.at(1).contains(u"ESTACIONAMENTO NOVO"_s));
         QVERIFY(vistos.at(1).contains(u"SANGRIA"_s));
+    }
+
+    // O designer pelo apresentador de produção: "Editar Relatório" da janela e
+    // o botão de edição da visualização abrem o modelo da janela; sem o
+    // direito "Alterar" do módulo o botão da visualização não abre nada.
+    void designerPeloApresentador()
+    {
+        DefaultReportPresenter producao(f.ctx());
+        f.ctx().setReports(&producao);
+        QStringList abertos;
+        QString modelo;
+        qsizetype faixas = 0;
+        bool editarHabilitado = false;
+        // Saindo do teste (mesmo numa falha) o apresentador e o roteiro voltam.
+        const auto volta = qScopeGuard([this] {
+            f.dialogs().modalHandler = nullptr;
+            f.ctx().setReports(&presenter);
+        });
+        const std::function<int(QDialog&)> roteiro = [&](QDialog& d) {
+            if (auto* des = qobject_cast<report::ReportDesigner*>(&d)) {
+                abertos << u"designer"_s;
+                modelo = des->templatePath();
+                faixas = des->currentTemplate().bands.size();
+                return int(QDialog::Rejected);
+            }
+            if (auto* pv = qobject_cast<report::ReportPreview*>(&d)) {
+                abertos << u"visualização"_s;
+                pv->waitUntilRendered();
+                auto* editar = pv->findChild<QAbstractButton*>(u"btnEdit"_s);
+                editarHabilitado = editar && editar->isEnabled();
+                if (editar)
+                    editar->click();
+            }
+            return int(QDialog::Rejected);
+        };
+        const db::Binds b{{u"G"_s, f.dados().pGrupoUsuario.toInt()}};
+        const auto direito = [&](const char* altera) {
+            f.db().exec(u"DELETE FROM NIVEL_ACESSO_GRUPO_USUARIO WHERE ID_MODULO = 17 AND ID_GRUPO_USUARIO = :G"_s, b);
+            db::Binds ins = b;
+            ins.emplace_back(u"A"_s, QString::fromLatin1(altera));
+            f.db().exec(u"INSERT INTO NIVEL_ACESSO_GRUPO_USUARIO (ID_NIVEL, ID_GRUPO_USUARIO, ID_MODULO, DESCRICAO,"
+                        " LIBERADO, INCLUI, EXCLUI, ALTERA) VALUES (0, :G, 17, 'Relatório', 'S', 'S', 'S', :A)"_s,
+                        ins);
+        };
+        direito("S");
+        TfrmRelatorioMovimentacaoCaixaEstacao w(f.ctx());
+        w.show();
+        f.dialogs().clear();
+        f.dialogs().modalHandler = roteiro;
+        w.btbtnImprimir->click();
+        QVERIFY(editarHabilitado);
+        QCOMPARE(abertos, (QStringList{u"visualização"_s, u"designer"_s}));
+        QVERIFY2(modelo.endsWith(u"/RelMovCaixa.fr3"_s), qPrintable(modelo));
+        QVERIFY(faixas > 0);
+
+        abertos.clear();
+        QVERIFY(w.EditarRelatrio1->isEnabled());
+        w.EditarRelatrio1->trigger();
+        QCOMPARE(abertos, QStringList{u"designer"_s});
+
+        // Sem "Alterar" no módulo 17: a visualização abre, o designer não.
+        direito("N");
+        abertos.clear();
+        f.dialogs().clear();
+        f.dialogs().modalHandler = roteiro;
+        w.btbtnImprimir->click();
+        f.db().exec(u"DELETE FROM NIVEL_ACESSO_GRUPO_USUARIO WHERE ID_MODULO = 17 AND ID_GRUPO_USUARIO = :G"_s, b);
+        QCOMPARE(abertos, QStringList{u"visualização"_s});
+        QVERIFY(f.dialogs().lastText().contains(u"permissão"_s));
     }
 
     // Modelo ausente da pasta: a caixa de erro com o arquivo; a janela segue aberta.
