@@ -233,7 +233,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     vEtiqueta->addWidget(grpImpressora);
     // Editor do desenho da etiqueta: as seções de cada campo são gravadas por
     // ele, uma de cada vez, nunca pelo "Salvar" desta janela.
-    gbImpressao = new EtiquetaLayoutEditor(m_ctx, *m_ctx.printSink(), tbEtiqueta);
+    gbImpressao = new EtiquetaLayoutEditor(m_ctx, m_ctx.printSink(), tbEtiqueta);
     btbtnGravaEtiqueta = gbImpressao->findChild<QPushButton*>(u"btbtnGravaEtiqueta"_s);
     // A etiqueta de teste usa a impressora como está nas caixas e as cópias de "Nº Copias".
     gbImpressao->setPrinterSettings([this] { return EtiquetaIni::toLabelSettings(labelKeys(), eCopias->text()); });

@@ -83,7 +83,7 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent)
 
 } // namespace
 
-EtiquetaLayoutEditor::EtiquetaLayoutEditor(AppContext& ctx, print::PrintSink& sink, QWidget* parent)
+EtiquetaLayoutEditor::EtiquetaLayoutEditor(AppContext& ctx, print::PrintSink* sink, QWidget* parent)
     : QGroupBox(kTitulo, parent), m_ctx(ctx), m_sink(sink)
 {
     setObjectName(u"gbImpressao"_s);
@@ -248,11 +248,13 @@ bool EtiquetaLayoutEditor::CarregaCampoEtiqueta(const QString& pCampo, bool Grav
 
 bool EtiquetaLayoutEditor::ImprimeEtiqueta(const print::TicketLabel& ticket)
 {
+    if (!m_sink)
+        return false;
     const EtiquetaIni ini = EtiquetaIni::of(m_ctx.dados());
     const print::LabelSettings settings = m_printerSettings ? m_printerSettings() : ini.labelSettings();
     if (settings.porta.trimmed().isEmpty())
         return true;
-    const print::PrintResult result = ::ImprimeEtiqueta(m_sink, settings, ini.layout(), ticket);
+    const print::PrintResult result = ::ImprimeEtiqueta(*m_sink, settings, ini.layout(), ticket);
     if (!result) {
         m_ctx.dialogs().error(result.message);
         return false;

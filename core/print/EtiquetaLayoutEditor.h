@@ -23,6 +23,7 @@ namespace print { class PrintSink; }
 //
 // Também imprime a etiqueta de teste: configuração da impressora como a
 // janela que o hospeda a mostra agora (gravada ou não) e o desenho gravado.
+// Sem saída de impressão (sink nulo) o editor funciona igual e não imprime.
 class EtiquetaLayoutEditor : public QGroupBox {
     Q_OBJECT
 public:
@@ -30,7 +31,7 @@ public:
     // Escolha do arquivo do logotipo: caminho escolhido ou vazio.
     using PictureDialog = std::function<QString(QWidget* parent, const QString& filter)>;
 
-    EtiquetaLayoutEditor(AppContext& ctx, print::PrintSink& sink, QWidget* parent = nullptr);
+    EtiquetaLayoutEditor(AppContext& ctx, print::PrintSink* sink, QWidget* parent = nullptr);
     ~EtiquetaLayoutEditor() override;
 
     // Sem fonte própria, a configuração gravada em [CONFIGURACAO], com 1 cópia.
@@ -48,6 +49,7 @@ public:
     bool CarregaCampoEtiqueta(const QString& pCampo, bool Gravar);
 
     // Imprime uma etiqueta com estes textos. Porta vazia: nada, sem aviso.
+    // Sem saída de impressão: nada, sem aviso, false.
     // Falha (desenho inválido, sem modelo, porta): a caixa de erro, false.
     // Depois de imprimir o editor mostra a última seção usada ("placa").
     bool ImprimeEtiqueta(const print::TicketLabel& ticket);
@@ -76,7 +78,7 @@ protected:
 
 private:
     AppContext& m_ctx;
-    print::PrintSink& m_sink;
+    print::PrintSink* m_sink;
     PrinterSettingsSource m_printerSettings;
     PictureDialog m_pictureDialog;
     QString m_pTipoEtiqueta;

@@ -12,12 +12,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -320,6 +322,32 @@ private Q_SLOTS:
         QVERIFY2(f.dialogs().records.isEmpty(), qPrintable(f.dialogs().lastText()));
         QCOMPARE(f.printSink().documents.size(), 1);
         QVERIFY(!f.printSink().last().bytes.isEmpty());
+    }
+
+    // Uma estação sem saída de impressão: a janela abre, o editor do desenho
+    // carrega e grava as seções e o teste de impressão não imprime nem avisa.
+    void labelEditorWithoutPrintSink()
+    {
+        f.ctx().setPrintSink(nullptr);
+        const auto restore = qScopeGuard([this] { f.ctx().setPrintSink(&f.printSink()); });
+        f.printSink().clear();
+        auto w = open();
+        combo(*w, "cbPorta")->setEditText(u"TCP:127.0.0.1:9100"_s);
+        combo(*w, "cbModelo")->setCurrentIndex(1);
+        save(*w);
+        QCOMPARE(f.dialogs().texts(), QStringList{kSucesso});
+
+        QTest::mouseClick(child<QLabel>(*w, "lblPlacaVeiculo"), Qt::LeftButton);
+        auto* gravar = child<QPushButton>(*w, "btbtnGravaEtiqueta");
+        QVERIFY(gravar->isEnabled());
+        edit(*w, "edtHorizontal")->setText(u"37"_s);
+        QTest::mouseClick(gravar, Qt::LeftButton);
+        QCOMPARE(etq(u"placa"_s, u"horizontal"_s), u"37"_s);
+
+        f.dialogs().clear();
+        QTest::mouseClick(child<QPushButton>(*w, "bEtqSimples"), Qt::LeftButton);
+        QVERIFY2(f.dialogs().records.isEmpty(), qPrintable(f.dialogs().lastText()));
+        QVERIFY(f.printSink().documents.isEmpty());
     }
 
     // Um desenho que alguém ajustou fica como está; o padrão de outra

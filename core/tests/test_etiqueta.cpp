@@ -106,7 +106,7 @@ class TestEtiqueta : public QObject {
 
     std::unique_ptr<EtiquetaLayoutEditor> editor()
     {
-        auto e = std::make_unique<EtiquetaLayoutEditor>(*ctx, sink);
+        auto e = std::make_unique<EtiquetaLayoutEditor>(*ctx, &sink);
         e->show();
         return e;
     }
