@@ -1313,7 +1313,14 @@ ReportDesigner::ReportDesigner(Dialogs& dialogs, QWidget* parent) : QDialog(pare
     d->updateActions();
 }
 
-ReportDesigner::~ReportDesigner() = default;
+ReportDesigner::~ReportDesigner()
+{
+    // A cena é filha desta janela e só sairia depois do Impl; ao apagar os
+    // itens ela ainda avisaria a troca da seleção a quem já não existe.
+    d->scene->disconnect(this);
+    delete d->scene;
+    d->scene = nullptr;
+}
 
 bool ReportDesigner::openTemplate(const QString& path, const ReportInput& input)
 {

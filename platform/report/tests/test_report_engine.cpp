@@ -16,6 +16,17 @@ using namespace report;
 
 namespace {
 
+// Com o AddressSanitizer (scripts/test.sh --sanitize) o processo fica mais
+// lento e cada bloco custa mais memória (sombra, zonas de guarda e a
+// quarentena dos blocos liberados): os limites de tempo e de memória crescem.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLentidao = 4;
+constexpr int kMemoria = 3;
+#else
+constexpr int kLentidao = 1;
+constexpr int kMemoria = 1;
+#endif
+
 Money money(qint64 cents) { return Money::fromCents(cents); }
 
 // Conjunto "frxDBX": PESSOA (grupo), NOME, VALOR (dinheiro), DATA, OBS.
@@ -604,7 +615,7 @@ void TestReportEngine::largeDatasetIsIncremental()
     const qint64 firstPage = timer.elapsed();
     QCOMPARE(renderer.result().pages.size(), 1);
     QVERIFY(!renderer.result().complete);
-    QVERIFY2(firstPage < 300, qPrintable(u"primeira página em %1 ms"_s.arg(firstPage)));
+    QVERIFY2(firstPage < 300 * kLentidao, qPrintable(u"primeira página em %1 ms"_s.arg(firstPage)));
     QVERIFY(renderer.rowsDone() > 0 && renderer.rowsDone() < 100);
     QCOMPARE(renderer.rowsTotal(), n);
     while (!renderer.step(200)) {
@@ -613,7 +624,7 @@ void TestReportEngine::largeDatasetIsIncremental()
     const PreparedReport& r = renderer.result();
     QVERIFY(r.complete);
     QCOMPARE(renderer.rowsDone(), n);
-    QVERIFY2(all < 6000, qPrintable(u"renderização em %1 ms"_s.arg(all)));
+    QVERIFY2(all < 6000 * kLentidao, qPrintable(u"renderização em %1 ms"_s.arg(all)));
     const QString last = u"Página %1 de %1"_s.arg(r.pages.size());
     bool foundLast = false;
     for (const Primitive& p : r.pages.last().primitives)
@@ -628,7 +639,7 @@ void TestReportEngine::largeDatasetIsIncremental()
     qInfo("memória: %lld MB antes, pico %lld MB; %lld ms; %d páginas", before / 1024, peak / 1024, all,
           int(r.pages.size()));
     if (peak > 0)
-        QVERIFY2(peak < 400 * 1024, "pico de memória acima de 400 MB");
+        QVERIFY2(peak < 400 * 1024 * kMemoria, "pico de memória acima de 400 MB");
 }
 
 QTEST_MAIN(TestReportEngine)
