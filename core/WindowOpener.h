@@ -34,7 +34,6 @@ public:
     // restaura, se minimizada) a que já está aberta. Devolve a janela, ou nulo
     // para uma classe sem fábrica.
     virtual QWidget* CriarJanela(const QString& FClass, int Modulo) = 0;
-<<<<<<< HEAD
 
     // Chamada antes de a janela avulsa aparecer, para acertar o que quem a
     // abre passa (as propriedades públicas da janela).
@@ -45,7 +44,6 @@ public:
     // Falso para uma classe sem fábrica; quem não abre janelas avulsas (o
     // padrão) também devolve falso.
     virtual bool AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara);
-=======
     // Cria a janela da classe fora da área das janelas, como diálogo de
     // `Owner` (filha dele, centrada sobre ele), lendo o número do módulo na
     // criação; quem pede mostra modal e libera. Nulo para uma classe sem fábrica.
@@ -53,5 +51,4 @@ public:
     {
         return nullptr;
     }
->>>>>>> wt-regs
 };

@@ -277,7 +277,6 @@ private Q_SLOTS:
         QCOMPARE(f.dados().ModuloAtualAberto, 4);
     }
 
-<<<<<<< HEAD
     // Janela avulsa (as contas de uma pessoa pelo cadastro): uma janela nova,
     // comum, centrada, com dono e modal, liberada ao fechar; a janela da
     // mesma classe aberta pelo menu fica como estava.
@@ -318,7 +317,8 @@ private Q_SLOTS:
         f.dialogs().clear();
         QVERIFY(!w->AbrirModal(u"TfrmNaoExiste"_s, 1, &dono, {}));
         QVERIFY(f.dialogs().records.isEmpty());
-=======
+    }
+
     // Diálogo pedido por outra janela: filho dela, fora da área das janelas,
     // criado com o módulo pedido (o do menu fica); Esc ou o próprio fechamento
     // o encerram sem deixar moldura na área.
@@ -359,7 +359,6 @@ private Q_SLOTS:
             QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
         }
         QVERIFY(!w->CriarDialogo(u"TfrmInexistente"_s, 1, dono));
->>>>>>> wt-regs
     }
 
     void fecharJanelas()
