@@ -15,6 +15,7 @@
 #include <vector>
 
 class AppContext;
+class ContasGrid;
 class DataEdit;
 class NumberEdit;
 class QComboBox;
@@ -25,7 +26,6 @@ class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -121,7 +121,7 @@ public:
     QDateEdit* dtedtDataInicial = nullptr;
     QDateEdit* dtedtDataFinal = nullptr;
     QPushButton* btbtnFiltrar = nullptr;
-    QTableWidget* dbgrdDados = nullptr;
+    ContasGrid* dbgrdDados = nullptr;
     QPushButton* btbtnIncluir = nullptr;
     QPushButton* btbtnAlterar = nullptr;
     QPushButton* btbtnExcluir = nullptr;

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,19 +206,30 @@ std::vector<Conta> TfrmControleContaReceber::lerContas()
 void TfrmControleContaReceber::totaliza(const std::vector<Conta>& contas)
 {
     // Basta uma conta de serviço atrasada além da tolerância, com bloqueio.
+    // As regras de bloqueio dos serviços da pessoa vêm numa leitura só.
     bool bloqueado = false;
     const QDate hoje = ctx().clock().today();
+    // Serviço -> (BLOQUEAR_ACESSO, BLOQUEAR_TOLERANCIA), a primeira linha de cada serviço.
+    std::optional<QHash<int, std::pair<int, int>>> regras;
     for (const Conta& c : contas) {
-        if (bloqueado)
-            break;
         if (c.quitado != 0 || !(hoje > c.vencimento) || !c.servicoId)
             continue;
-        const std::optional<db::Row> ps = ctx().db().selectOne(
-            u"SELECT BLOQUEAR_TOLERANCIA, BLOQUEAR_ACESSO FROM PESSOA_SERVICO"
-            " WHERE PESSOA_ID = :PESSOA AND SERVICO_ID = :SERVICO"_s,
-            {{u"PESSOA"_s, c.pessoaId}, {u"SERVICO"_s, *c.servicoId}});
-        if (ps && ps->toInt(u"BLOQUEAR_ACESSO") == 1 && hoje > c.vencimento.addDays(ps->toInt(u"BLOQUEAR_TOLERANCIA")))
+        if (!regras) {
+            regras.emplace();
+            const db::Rows ps = ctx().db().select(
+                u"SELECT SERVICO_ID, BLOQUEAR_ACESSO, BLOQUEAR_TOLERANCIA FROM PESSOA_SERVICO"
+                " WHERE PESSOA_ID = :PESSOA"_s,
+                {{u"PESSOA"_s, c.pessoaId}});
+            for (const db::Row& r : ps)
+                if (!r.isNull(u"SERVICO_ID") && !regras->contains(r.toInt(u"SERVICO_ID")))
+                    regras->insert(r.toInt(u"SERVICO_ID"),
+                                   {r.toInt(u"BLOQUEAR_ACESSO"), r.toInt(u"BLOQUEAR_TOLERANCIA")});
+        }
+        const auto t = regras->constFind(*c.servicoId);
+        if (t != regras->cend() && t->first == 1 && hoje > c.vencimento.addDays(t->second)) {
             bloqueado = true;
+            break;
+        }
     }
     lblSituacao->setText(bloqueado ? u"BLOQUEADO"_s : u"LIBERADO"_s);
     lblSituacao->setStyleSheet(bloqueado ? u"color: red;"_s : u"color: blue;"_s);

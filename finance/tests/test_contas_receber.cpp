@@ -4,6 +4,7 @@
 #include "core/MultaJuros.h"
 #include "core/WindowOpener.h"
 #include "core/untPrincipal.h"
+#include "finance/ContasGrid.h"
 #include "finance/FinanceWindows.h"
 #include "platform/widgets/DataEdit.h"
 #include "finance/untControleContaReceber.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -565,7 +565,7 @@ private Q_SLOTS:
         w->btbtnBaixarConta->click();
         QCOMPARE(w->dbgrdDados->rowCount(), 2);
         const auto celulas = [&](int linha) {
-            return QStringList{w->dbgrdDados->item(linha, 6)->text(), w->dbgrdDados->item(linha, 7)->text()};
+            return QStringList{w->dbgrdDados->texto(linha, 6), w->dbgrdDados->texto(linha, 7)};
         };
         QCOMPARE(celulas(0), (QStringList{u"15/03/2026"_s, u"102,33"_s}));
         QCOMPARE(celulas(1), (QStringList{QString(), QString()}));

@@ -1,5 +1,7 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/NativeReader.h"
+
 #include <QAtomicInt>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -18,7 +20,30 @@ QAtomicInt g_connectionSerial;
 // Tipos nativos do Firebird (XSQLVAR.sqltype sem o bit de nulo).
 constexpr int kSqlText = 452;   // CHAR(n)
 
-ErrorKind classify(int sqlCode, const QString& text)
+// Só comandos de dados informam linhas afetadas (o driver reclama nos demais).
+bool isDml(const QString& sql)
+{
+    const QString head = sql.trimmed().left(7).toUpper();
+    return head.startsWith(u"INSERT") || head.startsWith(u"UPDATE") || head.startsWith(u"DELETE") ||
+           head.startsWith(u"MERGE");
+}
+
+// Comandos de esquema: mudam o que os comandos preparados guardados leem.
+bool isDdl(const QString& sql)
+{
+    const QString head = sql.trimmed().left(9).toUpper();
+    return head.startsWith(u"CREATE") || head.startsWith(u"ALTER") || head.startsWith(u"DROP") ||
+           head.startsWith(u"RECREATE");
+}
+
+QString placeholder(const QString& name)
+{
+    return name.startsWith(u':') ? name : u':' + name;
+}
+
+}  // namespace
+
+ErrorKind classifyError(int sqlCode, const QString& text)
 {
     const QString t = text.toLower();
     if (sqlCode == -913 || t.contains(u"update conflicts with concurrent update") || t.contains(u"deadlock"))
@@ -32,21 +57,6 @@ ErrorKind classify(int sqlCode, const QString& text)
         return ErrorKind::Connection;
     return ErrorKind::Statement;
 }
-
-// Só comandos de dados informam linhas afetadas (o driver reclama nos demais).
-bool isDml(const QString& sql)
-{
-    const QString head = sql.trimmed().left(7).toUpper();
-    return head.startsWith(u"INSERT") || head.startsWith(u"UPDATE") || head.startsWith(u"DELETE") ||
-           head.startsWith(u"MERGE");
-}
-
-QString placeholder(const QString& name)
-{
-    return name.startsWith(u':') ? name : u':' + name;
-}
-
-}  // namespace
 
 Error::Error(ErrorKind kind, const QString& text, int sqlCode)
     : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_sqlCode(sqlCode)
@@ -139,6 +149,12 @@ void Transaction::rollback()
 Db::Db() : m_name(u"quilvex-%1"_s.arg(g_connectionSerial.fetchAndAddRelaxed(1)))
 {
     m_db = QSqlDatabase::addDatabase(u"QIBASE"_s, m_name);
+    m_reader = std::make_unique<NativeReader>(m_db);
+}
+
+int Db::cachedStatements() const
+{
+    return m_reader->size();
 }
 
 Db::~Db()
@@ -167,6 +183,9 @@ void Db::open(const ConnectionParams& params)
 
 void Db::close()
 {
+    // Os comandos guardados são do anexo que vai fechar.
+    m_reader->clear();
+    m_columns.clear();
     m_inTransaction = false;
     if (m_db.isOpen())
         m_db.close();
@@ -193,7 +212,7 @@ void Db::fail(const QSqlError& e, const QString& sql)
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text();
-    throw Error(classify(code, e.text()), text, code);
+    throw Error(classifyError(code, e.text()), text, code);
 }
 
 Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affected)
@@ -201,6 +220,10 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
     if (!m_db.isOpen())
         throw Error(ErrorKind::Connection, u"Banco de dados não conectado."_s);
     ++m_statements;
+    if (isDdl(sql)) {
+        m_reader->clear();
+        m_columns.clear();
+    }
     Rows rows;
     {
         QSqlQuery q(m_db);
@@ -215,21 +238,30 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
         if (affected)
             *affected = isDml(sql) ? q.numRowsAffected() : 0;
         if (wantRows || q.isSelect()) {
-            const QSqlRecord rec = q.record();
-            auto names = std::make_shared<QStringList>();
-            std::vector<bool> isChar;
-            for (int i = 0; i < rec.count(); ++i) {
-                names->append(rec.fieldName(i));
-                isChar.push_back((rec.field(i).typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
+            auto known = m_columns.constFind(sql);
+            if (known == m_columns.cend()) {
+                const QSqlRecord rec = q.record();
+                auto names = std::make_shared<QStringList>();
+                Columns cols;
+                for (int i = 0; i < rec.count(); ++i) {
+                    names->append(rec.fieldName(i));
+                    cols.isChar.push_back((rec.field(i).typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
+                }
+                cols.names = names;
+                if (m_columns.size() >= 500)
+                    m_columns.clear();
+                known = m_columns.insert(sql, std::move(cols));
             }
-            std::shared_ptr<const QStringList> shared = names;
+            const std::shared_ptr<const QStringList> shared = known->names;
+            const std::vector<bool>& isChar = known->isChar;
+            const int ncols = int(isChar.size());
             // INSERT/UPDATE ... RETURNING e EXECUTE PROCEDURE devolvem uma linha
             // só, e o driver repete essa linha em next() sem fim.
             const bool singleton = isDml(sql) || sql.trimmed().startsWith(u"EXECUTE", Qt::CaseInsensitive);
             while (q.next()) {
                 QVariantList values;
-                values.reserve(rec.count());
-                for (int i = 0; i < rec.count(); ++i) {
+                values.reserve(ncols);
+                for (int i = 0; i < ncols; ++i) {
                     QVariant v = q.value(i);
                     if (isChar[size_t(i)] && !v.isNull() && v.typeId() == QMetaType::QString) {
                         QString s = v.toString();
@@ -258,6 +290,13 @@ Rows Db::select(const QString& sql, const Binds& binds)
 {
     if (m_inTransaction)
         return run(sql, binds, true, nullptr);
+    if (!m_db.isOpen())
+        throw Error(ErrorKind::Connection, u"Banco de dados não conectado."_s);
+    // Comando preparado guardado, numa transação nova a cada leitura.
+    if (std::optional<Rows> rows = m_reader->select(sql, binds, m_rowsRead)) {
+        ++m_statements;
+        return std::move(*rows);
+    }
     // Leitura numa transação própria, encerrada logo: enxerga o que as outras
     // estações já confirmaram e não prende versões antigas no servidor.
     Transaction tx(*this);
@@ -281,6 +320,9 @@ void Db::execScript(const QString& sql)
     if (m_inTransaction)
         throw Error(ErrorKind::Statement, u"Comando de esquema dentro de uma transação."_s);
     ++m_statements;
+    // Um comando preparado prende os objetos que lê; o esquema pode mudar.
+    m_reader->clear();
+    m_columns.clear();
     QSqlQuery q(m_db);
     if (!q.exec(sql))
         fail(q.lastError(), sql);
