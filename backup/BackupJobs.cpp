@@ -1,5 +1,7 @@
 #include "backup/BackupJobs.h"
 
+#include "common/ServerErrors.h"
+
 #include "backup/BackupFiles.h"
 #include "backup/FolderCopy.h"
 
@@ -7,12 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// O backup é o banco inteiro: legível só pelo dono.
+constexpr QFileDevice::Permissions kBackupFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 struct FolderCopyTexts {
     QString notFound;
@@ -42,13 +44,14 @@ FolderCopyTexts localTexts(int n)
             local + u" : Houve um erro na cópia dos arquivos."_s};
 }
 
-// Troca de nome que substitui o destino existente de uma vez (rename do sistema).
-bool renameReplacing(const QString& from, const QString& to)
+// Falha da restauração com os arquivos como estavam: no quadro e na caixa de erro.
+[[noreturn]] void failRestore(const QString& reason, RunReport& report)
 {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
-    return !ec;
+    const QString text = u"Restauração não realizada: "_s + reason + u"\nNenhum arquivo foi alterado."_s;
+    report.line(QString());
+    for (const QString& l : text.split(u'\n'))
+        report.line(l);
+    throw BackupError(text);
 }
 
 }  // namespace
@@ -95,11 +98,15 @@ void runBackup(const BackupRequest& request, RunReport& report)
         const QFileInfo backupInfo(backupFile);
         if (!sameFolder(backupInfo.absolutePath(), destination)) {
             const QString target = QDir(destination).filePath(backupInfo.fileName());
-            if (copyFileReplacing(backupFile, target).ok)
+            if (copyFileReplacing(backupFile, target, kBackupFilePermissions).ok)
                 QFile::remove(backupFile);
             else
                 report.notice(u"Erro ao copiar o backup para o local de destino."_s);
         }
+        // O backup que fica ao lado do banco também é só do dono (quando dá:
+        // o arquivo é do usuário do servidor).
+        if (QFileInfo::exists(backupFile))
+            QFile::setPermissions(backupFile, kBackupFilePermissions);
         service.detach();
         report.finishProgress();
         if (s.apagaBkp)
@@ -109,26 +116,117 @@ void runBackup(const BackupRequest& request, RunReport& report)
     copyConfiguredFolders(s, report);
 }
 
-void runRestore(const QString& chosenBackup, const QString& programFolder,
-                const fbsvc::ServiceLogin& login, RunReport& report)
+namespace {
+
+// A restauração não segue, e os arquivos estão como antes dela.
+class RestoreRefused : public BackupError {
+public:
+    explicit RestoreRefused(const QString& text) : BackupError(text) {}
+};
+
+// Recusa restaurar sobre um banco que alguém está usando: trocar o arquivo de
+// nome não tira as conexões dele, que seguiriam gravando no arquivo renomeado.
+void refuseIfInUse(const fbsvc::ServiceLogin& login, const QString& path, const QString& name)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    const int n = fbsvc::otherAttachments(login, path);
+    if (n > 0)
+        throw RestoreRefused(
+            u"O banco de dados %1 está em uso (%2). Feche o sistema em todas as estações e tente de novo."_s
+                .arg(name, n == 1 ? u"1 conexão aberta"_s : u"%1 conexões abertas"_s.arg(n)));
+}
+
+// Nome livre para guardar o banco anterior: BDDADOS.old, ou, quando ele já
+// existe, BDDADOS-aaaammdd-hhmmss.old (com -2, -3... se preciso).
+QString freeOldName(const QDir& folder, const QDateTime& now)
+{
+    auto taken = [&](const QString& name) {
+        const QFileInfo info(folder.filePath(name));
+        return info.exists() || info.isSymLink();
+    };
+    if (!taken(u"BDDADOS.old"_s))
+        return u"BDDADOS.old"_s;
+    const QString stamp = u"BDDADOS-"_s + now.toString(u"yyyyMMdd-HHmmss"_s);
+    QString name = stamp + u".old"_s;
+    for (int i = 2; taken(name); ++i)
+        name = stamp + u'-' + QString::number(i) + u".old"_s;
+    return name;
+}
+
+}  // namespace
+
+QString restoreTemporaryName(const QString& targetName)
+{
+    return targetName + u".restaurando"_s;
+}
+
+void runRestore(const QString& chosenBackup, const QString& programFolder, const fbsvc::ServiceLogin& login,
+                const QDateTime& now, RunReport& report)
 {
     if (chosenBackup.isEmpty()) {
         report.notice(u"Backup não encontrado! Tecle <ENTER>."_s);
         return;
     }
+    const QDir folder(programFolder);
     const QString targetName = restoreTargetName(chosenBackup);
-    const QString target = QDir(programFolder).filePath(targetName);
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-        const QString old = QDir(programFolder).filePath(u"BDDADOS.old"_s);
-        if (!renameReplacing(target, old))
-            throw BackupError(u"Não foi possível renomear %1 para BDDADOS.old."_s.arg(targetName));
-    }
+    const QString target = folder.filePath(targetName);
+    const QString temporary = folder.filePath(restoreTemporaryName(targetName));
+    bool ownTemporary = false;
 
-    fbsvc::FbService service;
-    service.attach(login);
-    service.restore(chosenBackup, target, fbsvc::RestoreMode::CreateNew,
-                    [&](const QString& l) { report.line(l); });
-    service.detach();
+    try {
+        // O banco é restaurado sob um nome provisório; o atual só sai do lugar
+        // depois de o servidor confirmar a restauração inteira.
+        refuseIfInUse(login, target, targetName);
+        if (QFileInfo::exists(temporary) || QFileInfo(temporary).isSymLink()) {
+            // Sobra de uma restauração interrompida (ou outra em andamento).
+            refuseIfInUse(login, temporary, restoreTemporaryName(targetName));
+            if (!QFile::remove(temporary))
+                throw RestoreRefused(u"Não foi possível apagar %1, que sobrou de uma restauração anterior."_s.arg(
+                    restoreTemporaryName(targetName)));
+        }
+        {
+            fbsvc::FbService service;
+            service.attach(login);
+            ownTemporary = true;
+            service.restore(chosenBackup, temporary, fbsvc::RestoreMode::CreateNew,
+                            [&](const QString& l) { report.line(l); });
+            service.detach();
+        }
+
+        // Alguém pode ter aberto o banco durante a restauração.
+        refuseIfInUse(login, target, targetName);
+        QString aside;
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            aside = freeOldName(folder, now);
+            // QFile::rename nunca substitui um arquivo existente.
+            if (!QFile::rename(target, folder.filePath(aside)))
+                throw RestoreRefused(u"Não foi possível renomear %1 para %2."_s.arg(targetName, aside));
+        }
+        if (!QFile::rename(temporary, target)) {
+            if (!aside.isEmpty() && !QFile::rename(folder.filePath(aside), target))
+                throw BackupError(
+                    u"Restauração não concluída: não foi possível pôr o banco restaurado (%1) no lugar de %2, "
+                    u"e o banco anterior ficou como %3."_s.arg(restoreTemporaryName(targetName), targetName, aside));
+            throw RestoreRefused(
+                u"Não foi possível renomear %1 para %2."_s.arg(restoreTemporaryName(targetName), targetName));
+        }
+        ownTemporary = false;
+        if (!aside.isEmpty())
+            report.line(u"Banco anterior guardado como %1."_s.arg(aside));
+    } catch (const RestoreRefused& e) {
+        if (ownTemporary)
+            QFile::remove(temporary);
+        failRestore(e.text(), report);
+    } catch (const BackupError& e) {
+        report.line(QString());
+        report.line(e.text());
+        throw;
+    } catch (const std::exception& e) {
+        if (ownTemporary)
+            QFile::remove(temporary);
+        failRestore(explainServerError(QString::fromUtf8(e.what())), report);
+    }
     report.finishProgress();
     report.notice(u"Restauração realizada com sucesso...!"_s);
 }

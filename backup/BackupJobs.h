@@ -4,6 +4,7 @@
 #include "platform/fbsvc/FbService.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <stdexcept>
@@ -42,9 +43,15 @@ void runBackup(const BackupRequest& request, RunReport& report);
 // Cópias das pastas de XML e das quatro pastas comuns, nesta ordem.
 void copyConfiguredFolders(const BackupSettings& settings, RunReport& report);
 
-// Restaura `chosenBackup` em BDDADOS.fdb / BDDADOS.gdb de `programFolder`. O
-// arquivo de mesmo nome que já existir vira BDDADOS.old (substituindo um
-// BDDADOS.old anterior); se nem assim puder ser renomeado, BackupError e nada
-// é restaurado. Erros do servidor: fbsvc::FbError.
+// Restaura `chosenBackup` em BDDADOS.fdb / BDDADOS.gdb de `programFolder`.
+// O servidor restaura sob o nome provisório restoreTemporaryName(); só depois
+// de ele confirmar a restauração inteira o banco existente é guardado como
+// BDDADOS.old (ou, quando esse já existe, BDDADOS-aaaammdd-hhmmss.old, com a
+// hora `now`) e o restaurado vai para o lugar dele. Um banco com conexões
+// abertas não é substituído. Qualquer falha (do servidor também) deixa os
+// arquivos como estavam, vai ao quadro e chega como BackupError.
 void runRestore(const QString& chosenBackup, const QString& programFolder,
-                const fbsvc::ServiceLogin& login, RunReport& report);
+                const fbsvc::ServiceLogin& login, const QDateTime& now, RunReport& report);
+
+// "BDDADOS.fdb" → "BDDADOS.fdb.restaurando".
+QString restoreTemporaryName(const QString& targetName);

@@ -25,7 +25,8 @@ bool isInside(const QString& path, const QString& folder)
 
 }  // namespace
 
-CopyResult copyFileReplacing(const QString& source, const QString& target)
+CopyResult copyFileReplacing(const QString& source, const QString& target,
+                             std::optional<QFileDevice::Permissions> permissions)
 {
     CopyResult result;
     QFile in(source);
@@ -36,6 +37,13 @@ CopyResult copyFileReplacing(const QString& source, const QString& target)
     // QSaveFile grava num temporário ao lado do destino e troca os nomes no commit().
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
+        result.fail(copyError(source, target, out.errorString()));
+        return result;
+    }
+    // Permissões do arquivo provisório, que o commit() leva ao destino: um
+    // arquivo restrito nunca fica aberto a outros, nem por um instante.
+    if (permissions && !out.setPermissions(*permissions)) {
+        out.cancelWriting();
         result.fail(copyError(source, target, out.errorString()));
         return result;
     }
@@ -57,7 +65,8 @@ CopyResult copyFileReplacing(const QString& source, const QString& target)
         result.fail(copyError(source, target, out.errorString()));
         return result;
     }
-    QFile::setPermissions(target, in.permissions());
+    if (!permissions)
+        QFile::setPermissions(target, in.permissions());
     result.copied = 1;
     return result;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
+
+#include <optional>
 
 // Cópias do gerenciador de backup. Cada arquivo é gravado primeiro sob um
 // nome temporário na pasta de destino e só então trocado pelo destino (uma
@@ -19,8 +22,11 @@ struct CopyResult {
     }
 };
 
-// Copia um arquivo para `target` (caminho completo), substituindo o que houver.
-CopyResult copyFileReplacing(const QString& source, const QString& target);
+// Copia um arquivo para `target` (caminho completo), substituindo o que houver,
+// com as permissões da origem ou, quando dadas, com `permissions` desde o
+// primeiro byte gravado.
+CopyResult copyFileReplacing(const QString& source, const QString& target,
+                             std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 // Copia a pasta `source` com tudo o que contém para dentro de `destination`,
 // onde ela aparece como subpasta de mesmo nome; arquivos existentes são

@@ -1,5 +1,7 @@
 #include "backup/UFrmBackup.h"
 
+#include "common/ServerErrors.h"
+
 #include "backup/BackupJobs.h"
 #include "backup/PathEdit.h"
 #include "common/Clock.h"
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,7 +46,10 @@ constexpr int kProgressStep = 10;
 // eventos da thread da janela; nada da janela é tocado fora dela.
 class PostedRunReport : public RunReport {
 public:
-    PostedRunReport(TFrmBackup* window, QPlainTextEdit* log) : m_window(window), m_log(log) {}
+    PostedRunReport(TFrmBackup* window, QPlainTextEdit* log, bool unattended)
+        : m_window(window), m_log(log), m_unattended(unattended)
+    {
+    }
 
     void line(const QString& text) override
     {
@@ -57,9 +63,14 @@ public:
     {
         post([w = m_window] { w->IniciarProgresso(0, 1000); });
     }
+    // Sem ninguém à janela, o aviso vai ao quadro e à saída de erros, e o
+    // programa termina com falha.
     void notice(const QString& text) override
     {
-        post([w = m_window, text] { w->m_dialogs.info(text); });
+        if (m_unattended)
+            post([w = m_window, log = m_log, text] { w->unattendedProblem(log, text); });
+        else
+            post([w = m_window, text] { w->m_dialogs.info(text); });
     }
     void failed(const QString& text)
     {
@@ -75,6 +86,7 @@ private:
 
     TFrmBackup* m_window;
     QPlainTextEdit* m_log;
+    bool m_unattended;
 };
 
 TFrmBackup::TFrmBackup(const QString& programFolder, Clock& clock, Dialogs& dialogs, QWidget* parent)
@@ -371,8 +383,13 @@ void TFrmBackup::closeEvent(QCloseEvent* event)
 void TFrmBackup::FormClose()
 {
     QString error;
-    if (!writeBackupConfig(configPath(), settingsFromControls(), &error))
-        m_dialogs.error(u"Não foi possível gravar as configurações em %1: %2"_s.arg(configPath(), error));
+    if (writeBackupConfig(configPath(), settingsFromControls(), &error))
+        return;
+    const QString text = u"Não foi possível gravar as configurações em %1: %2"_s.arg(configPath(), error);
+    if (m_closeAfterRun)
+        unattendedProblem(mmAvisos, text);
+    else
+        m_dialogs.error(text);
 }
 
 void TFrmBackup::pageChanged(int index)
@@ -431,8 +448,10 @@ void TFrmBackup::btnRestaurarClick()
     const QString chosen = dialog.selectedFiles().value(0);
     const QString folder = m_programFolder;
     const fbsvc::ServiceLogin login = serviceLogin();
-    startRun(mmAvisoRestaura,
-             [chosen, folder, login](RunReport& report) { runRestore(chosen, folder, login, report); });
+    const QDateTime now = m_clock.now();
+    startRun(mmAvisoRestaura, [chosen, folder, login, now](RunReport& report) {
+        runRestore(chosen, folder, login, now, report);
+    });
 }
 
 void TFrmBackup::btnFecharClick()
@@ -447,6 +466,19 @@ void TFrmBackup::Timer2Timer()
         return;
     m_closeAfterRun = true;
     btnBackupClick();
+}
+
+void TFrmBackup::requestStop()
+{
+    const bool pendingAutomatic = Timer2->isActive() && chckbxAutomatico->isChecked();
+    Timer2->stop();
+    if (m_stopRequested)
+        return;
+    m_stopRequested = true;
+    if (pendingAutomatic || (busy() && m_closeAfterRun))
+        unattendedProblem(mmAvisos, u"Backup interrompido pelo pedido de término."_s);
+    if (!busy())
+        close();   // senão, fecha no fim do trabalho
 }
 
 void TFrmBackup::FormKeyPress()
@@ -469,12 +501,14 @@ void TFrmBackup::startRun(QPlainTextEdit* log, std::function<void(RunReport&)> j
 {
     m_runError.clear();
     setBusy(true);
-    auto report = std::make_shared<PostedRunReport>(this, log);
+    m_runLog = log;
+    auto report = std::make_shared<PostedRunReport>(this, log, m_closeAfterRun);
     m_thread = QThread::create([report, job = std::move(job)] {
         try {
             job(*report);
         } catch (const std::exception& e) {
-            report->failed(QString::fromUtf8(e.what()));
+            // O texto do servidor (em inglês) ganha a explicação em português.
+            report->failed(explainServerError(QString::fromUtf8(e.what())));
         } catch (...) {
             report->failed(u"Erro inesperado."_s);
         }
@@ -494,11 +528,30 @@ void TFrmBackup::runEnded()
     setBusy(false);
     const QString error = m_runError;
     m_runError.clear();
-    if (!error.isEmpty())
-        m_dialogs.error(error);
-    const bool closeNow = m_closeAfterRun && error.isEmpty();
-    m_closeAfterRun = false;
+    const bool unattended = m_closeAfterRun;
+    if (!error.isEmpty()) {
+        // Sem ninguém à janela, nada modal: o erro vai ao quadro e à saída de
+        // erros, e o programa fecha com falha.
+        if (unattended)
+            unattendedProblem(m_runLog, error);
+        else
+            m_dialogs.error(error);
+    }
     emit runFinished(error.isEmpty());
-    if (closeNow)
-        close();
+    if (unattended || m_stopRequested)
+        close();   // grava as configurações; m_closeAfterRun ainda marca a execução sem operador
+    m_closeAfterRun = false;
+}
+
+void TFrmBackup::unattendedProblem(QPlainTextEdit* log, const QString& text)
+{
+    m_exitCode = 1;
+    const QStringList lines = text.split(u'\n');
+    if (log && !log->toPlainText().contains(text)) {
+        for (const QString& l : lines)
+            log->appendPlainText(l);
+    }
+    for (const QString& l : lines)
+        std::fprintf(stderr, "Backup: %s\n", l.toLocal8Bit().constData());
+    std::fflush(stderr);
 }

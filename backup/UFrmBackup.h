@@ -50,7 +50,16 @@ public:
     void settingsToControls(const BackupSettings& settings);
 
     bool busy() const { return m_thread != nullptr; }
+    // Código de saída do programa: 1 quando a execução sem operador (modo
+    // automático) encontrou um erro ou um aviso, senão 0.
+    int exitCode() const { return m_exitCode; }
     bool iniciou() const { return m_vIniciou; }
+
+    // Pedido de término vindo de fora (SIGTERM): o disparo automático não
+    // acontece mais e a janela fecha como em "Fechar Backup"; um trabalho em
+    // andamento termina antes. Sai com 1 quando o backup automático não
+    // chegou ao fim.
+    void requestStop();
 
     // Marca vIniciou e enche as duas barras (de min a max de uma vez).
     void IniciarProgresso(int minimo, int maximo);
@@ -81,6 +90,7 @@ private:
     void startRun(QPlainTextEdit* log, std::function<void(RunReport&)> job);
     void runEnded();
     void setBusy(bool on);
+    void unattendedProblem(QPlainTextEdit* log, const QString& text);
     void stepProgress();
     void placeDaysBox();
     fbsvc::ServiceLogin serviceLogin() const;
@@ -93,8 +103,11 @@ private:
     bool m_vIniciou = false;
     bool m_shown = false;
     bool m_closeAfterRun = false;
+    bool m_stopRequested = false;
     QThread* m_thread = nullptr;
     QString m_runError;
+    QPlainTextEdit* m_runLog = nullptr;
+    int m_exitCode = 0;
 
     QTabWidget* m_pages = nullptr;
     QWidget* tsBackup = nullptr;

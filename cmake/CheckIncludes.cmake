@@ -31,7 +31,11 @@ foreach(rule ${rules})
     set(extra "")
     # O main do programa principal junta todas as bibliotecas de janelas.
     if(rel STREQUAL "core/main.cpp")
-      set(extra "desk" "registers" "finance" "reports")
+      set(extra "desk" "registers" "finance" "reports" "schema")
+    endif()
+    # Os programas atualizam o banco na partida (schema/DatabaseUpgrade).
+    if(rel STREQUAL "monitor/main.cpp")
+      set(extra "schema")
     endif()
     if(rel MATCHES "/tests/")
       set(extra "core/tests" "tests/support" "schema")

@@ -55,7 +55,8 @@ QString Ext3(const QString& Parte)
 
 QString ExtensoReal(double Valor)
 {
-    return ExtensoReal(Money::fromDouble(Valor));
+    // Um arredondamento só, direto a centavos (0,00495 não vira um centavo).
+    return ExtensoReal(Money::fromDoubleToCents(Valor));
 }
 
 QString ExtensoReal(const Money& Valor)

@@ -12,6 +12,8 @@ QString Ext3(const QString& Parte);
 
 // "Um Mil e Quinhentos Reais", "Um Centavo", "Zero". Decide sobre o valor já
 // arredondado a centavos (metade para longe do zero) e em valor absoluto; só
-// valores abaixo de um trilhão são representados.
+// valores abaixo de um trilhão são representados. O double é arredondado uma
+// vez, a centavos (Money::fromDoubleToCents); fora da faixa de Money lança
+// MoneyRangeError.
 QString ExtensoReal(double Valor);
 QString ExtensoReal(const Money& Valor);

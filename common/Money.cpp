@@ -2,8 +2,11 @@
 
 #include "common/ConversionError.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -11,19 +14,36 @@ using Wide = __int128;
 
 constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000, 100000};
 
+[[noreturn]] void outOfRange()
+{
+    throw MoneyRangeError();
+}
+
+// Um valor largo que tem de caber num qint64 (sem o mínimo, que não tem oposto).
+qint64 narrow(Wide v)
+{
+    if (v > std::numeric_limits<qint64>::max() || v < -Wide(std::numeric_limits<qint64>::max()))
+        outOfRange();
+    return qint64(v);
+}
+
 // num / den arredondado metade para longe do zero (den > 0).
 qint64 divRound(Wide num, Wide den)
 {
     const Wide mag = num < 0 ? -num : num;
     const Wide q = (mag * 2 + den) / (den * 2);
-    return qint64(num < 0 ? -q : q);
+    return narrow(num < 0 ? -q : q);
 }
 
 qint64 scaledFromDouble(double x, int digits)
 {
-    if (!std::isfinite(x))
+    if (std::isnan(x))
         return 0;
-    return std::llround(x * double(kPow10[digits]));
+    const double scaled = x * double(kPow10[digits]);
+    // 2^63 é exato em double; tudo a partir dele (e o infinito) não cabe.
+    if (!(std::fabs(scaled) < 9223372036854775808.0))
+        outOfRange();
+    return std::llround(scaled);
 }
 
 bool isDigit(QChar c)
@@ -110,8 +130,12 @@ qint64 scaledFromDb(const QVariant& v, int digits)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return v.toLongLong() * kPow10[digits];
+    case QMetaType::UShort: {
+        if (v.typeId() == QMetaType::ULongLong
+            && v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            outOfRange();
+        return narrow(Wide(v.toLongLong()) * kPow10[digits]);
+    }
     default:
         break;
     }
@@ -147,15 +171,33 @@ QString formatBR(qint64 scaled, int digits, int decimals)
 
 }  // namespace
 
+void Money::outOfRange()
+{
+    ::outOfRange();
+}
+
 Money Money::fromDouble(double reais)
 {
-    return Money(scaledFromDouble(reais, 4));
+    return Money(checked(scaledFromDouble(reais, 4)));
+}
+
+Money Money::fromDoubleToCents(double reais)
+{
+    if (!std::isfinite(reais))
+        outOfRange();
+    // O decimal mais curto que volta ao mesmo double, em notação fixa, lido
+    // com arredondamento só no dígito depois dos centavos.
+    const QString text = QString::number(reais, 'f', QLocale::FloatingPointShortest);
+    const std::optional<qint64> cents = parseScaled(text, 2, u'.', QChar(), true);
+    if (!cents)
+        outOfRange();
+    return fromCents(*cents);
 }
 
 Money Money::fromDb(const QVariant& value, int scale)
 {
     const qint64 step = kPow10[4 - std::clamp(scale, 0, 4)];
-    return Money(divRound(scaledFromDb(value, 4), step) * step);
+    return Money(checkedMul(divRound(scaledFromDb(value, 4), step), step));
 }
 
 std::optional<Money> Money::parseBR(QStringView text)

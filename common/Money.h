@@ -5,12 +5,24 @@
 #include <QVariant>
 
 #include <compare>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 class Quantity;
 
+// Quantia fora da faixa que Money guarda (|valor| até 922.337.203.685.477,5807
+// reais, ou uma conta que passaria disso). Nada é truncado em silêncio.
+class MoneyRangeError : public std::overflow_error {
+public:
+    MoneyRangeError() : std::overflow_error("Valor fora da faixa suportada") {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
 // Quantia em reais, exata: um inteiro de décimos de milésimo de real (1/10000).
 // Nada aqui usa o locale do processo: a forma brasileira ("1.234,56") é fixa.
+// Toda conta é verificada: passar da faixa de um inteiro de 64 bits (o menor
+// valor incluído, que não tem oposto) lança MoneyRangeError.
 class Money {
 public:
     static constexpr qint64 kScale = 10000;
@@ -18,8 +30,12 @@ public:
     constexpr Money() = default;
 
     static Money fromDouble(double reais);                        // llround(reais × 10000)
-    static constexpr Money fromCents(qint64 cents) { return Money(cents * 100); }
-    static constexpr Money fromRaw(qint64 tenThousandths) { return Money(tenThousandths); }
+    // O double arredondado uma vez, direto a centavos (metade para longe do
+    // zero), sobre o decimal mais curto que o representa: 0,00495 dá 0,00,
+    // 1,005 dá 1,01. Não finito ou fora da faixa: MoneyRangeError.
+    static Money fromDoubleToCents(double reais);
+    static constexpr Money fromCents(qint64 cents) { return Money(checkedMul(cents, 100)); }
+    static constexpr Money fromRaw(qint64 tenThousandths) { return Money(checked(tenThousandths)); }
 
     // Valor lido do banco. `scale` = casas decimais guardadas: 4 para NUMERIC(18,4),
     // 2 para NUMERIC(18,2) e para as colunas DOUBLE PRECISION de dinheiro (que
@@ -39,7 +55,7 @@ public:
     Money roundedToCents() const;          // idem
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr bool isNegative() const { return m_raw < 0; }
-    Money abs() const { return Money(m_raw < 0 ? -m_raw : m_raw); }
+    Money abs() const { return Money(m_raw < 0 ? -m_raw : m_raw); }   // m_raw nunca é o mínimo
 
     // "1.234,50", "-1,50", "0,00"; `decimals` de 0 a 4 (arredonda metade para
     // longe do zero). Um valor que arredonda para zero não leva sinal.
@@ -57,12 +73,12 @@ public:
     double toDouble() const;
 
     constexpr Money operator-() const { return Money(-m_raw); }
-    constexpr Money& operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    constexpr Money& operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    constexpr Money& operator+=(Money o) { m_raw = checkedAdd(m_raw, o.m_raw); return *this; }
+    constexpr Money& operator-=(Money o) { m_raw = checkedAdd(m_raw, -o.m_raw); return *this; }
     friend constexpr Money operator+(Money a, Money b) { return a += b; }
     friend constexpr Money operator-(Money a, Money b) { return a -= b; }
-    friend constexpr Money operator*(Money a, qint64 n) { return Money(a.m_raw * n); }
-    friend constexpr Money operator*(qint64 n, Money a) { return Money(a.m_raw * n); }
+    friend constexpr Money operator*(Money a, qint64 n) { return Money(checkedMul(a.m_raw, n)); }
+    friend constexpr Money operator*(qint64 n, Money a) { return Money(checkedMul(a.m_raw, n)); }
     // Preço unitário × quantidade, exato até 1/10000 (metade para longe do zero).
     friend Money operator*(Money price, const Quantity& quantity);
 
@@ -71,6 +87,30 @@ public:
 
 private:
     constexpr explicit Money(qint64 raw) : m_raw(raw) {}
+
+    [[noreturn]] static void outOfRange();
+    // O menor inteiro de 64 bits fica de fora: assim -x e abs() nunca transbordam.
+    static constexpr qint64 checked(qint64 v)
+    {
+        if (v == std::numeric_limits<qint64>::min())
+            outOfRange();
+        return v;
+    }
+    static constexpr qint64 checkedAdd(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_add_overflow(a, b, &r))
+            outOfRange();
+        return checked(r);
+    }
+    static constexpr qint64 checkedMul(qint64 a, qint64 b)
+    {
+        qint64 r = 0;
+        if (__builtin_mul_overflow(a, b, &r))
+            outOfRange();
+        return checked(r);
+    }
+
     qint64 m_raw = 0;
 };
 

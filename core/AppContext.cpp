@@ -1,6 +1,7 @@
 #include "core/AppContext.h"
 
 #include "core/untDados.h"
+#include "platform/media/QtPhotoCamera.h"
 
 #include <QProcess>
 
@@ -12,4 +13,12 @@ db::Db& AppContext::db() const
 bool QtProcessStarter::startDetached(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
+}
+
+std::unique_ptr<media::PhotoCamera> AppContext::createPhotoCamera() const
+{
+    if (m_photoCameras)
+        if (std::unique_ptr<media::PhotoCamera> camera = m_photoCameras())
+            return camera;
+    return std::make_unique<media::QtPhotoCamera>();
 }

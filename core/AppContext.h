@@ -3,11 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class Clock;
 class Dialogs;
+class ReportPresenter;
 class TDados;
 class WindowOpener;
 namespace db { class Db; }
+namespace media { class PhotoCamera; }
 namespace print { class PrintSink; }
 
 // Inicia programas externos (monitor, atualizador) sem shell.
@@ -45,6 +50,16 @@ public:
     print::PrintSink* printSink() const { return m_printSink; }
     void setPrintSink(print::PrintSink* sink) { m_printSink = sink; }
 
+    // Quem mostra os relatórios (visualização e designer); nulo nos testes
+    // que não abrem relatórios.
+    ReportPresenter* reports() const { return m_reports; }
+    void setReports(ReportPresenter* reports) { m_reports = reports; }
+    // A webcam da foto das pessoas: uma nova a cada janela que a usa (a do Qt
+    // Multimedia, salvo outra fábrica; os testes põem uma câmera falsa).
+    using PhotoCameraFactory = std::function<std::unique_ptr<media::PhotoCamera>()>;
+    std::unique_ptr<media::PhotoCamera> createPhotoCamera() const;
+    void setPhotoCameraFactory(PhotoCameraFactory factory) { m_photoCameras = std::move(factory); }
+
 private:
     TDados& m_dados;
     Dialogs& m_dialogs;
@@ -52,4 +67,6 @@ private:
     ProcessStarter& m_processes;
     WindowOpener* m_windows = nullptr;
     print::PrintSink* m_printSink = nullptr;
+    ReportPresenter* m_reports = nullptr;
+    PhotoCameraFactory m_photoCameras;
 };

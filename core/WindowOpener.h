@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -50,5 +51,13 @@ public:
     virtual std::unique_ptr<QWidget> CriarDialogo(const QString& FClass, int Modulo, QWidget* Owner)
     {
         return nullptr;
+    }
+    // Diálogo de outra biblioteca, pelo nome da classe: criado com `owner`
+    // como dono, com as propriedades dadas (Q_PROPERTY do diálogo, "pLog"),
+    // mostrado modal e liberado depois. Devolve o resultado modal, ou -1 para
+    // uma classe sem fábrica (ou que não é diálogo).
+    virtual int ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties)
+    {
+        return -1;
     }
 };

@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "core/AppContext.h"
 #include "core/CoreWindows.h"
+#include "core/ReportPresenter.h"
 #include "core/WindowOpener.h"
 #include "core/untDados.h"
 #include "core/untPrincipal.h"
@@ -12,6 +13,9 @@
 #include "platform/print/PrintSink.h"
 #include "platform/widgets/Dialogs.h"
 #include "registers/RegisterWindows.h"
+#include "reports/ReportWindows.h"
+#include "schema/DatabaseCreator.h"
+#include "schema/DatabaseUpgrade.h"
 
 #include <QApplication>
 
@@ -28,16 +32,29 @@ int main(int argc, char** argv)
     TDados dados(dialogs, systemClock());
     setDados(&dados);
     dados.DataModuleCreate();
+    // O banco em uso recebe o que esta versão do esquema acrescentou (índices);
+    // uma falha é avisada e o programa segue com o banco como está.
+    if (dados.Conexao().isOpen()) {
+        try {
+            schema::upgradeDatabase(dados.Conexao());
+        } catch (const schema::CreatorError& e) {
+            dialogs.error(e.text());
+        }
+    }
 
     AppContext ctx(dados, dialogs, systemClock(), processes);
     print::PortPrintSink printSink;
     ctx.setPrintSink(&printSink);
+    // Os relatórios abrem na visualização da camada de relatórios.
+    DefaultReportPresenter relatorios(ctx);
+    ctx.setReports(&relatorios);
     // As bibliotecas de janelas registram aqui as suas fábricas.
     WindowFactories janelas;
     registerCoreWindows(janelas);
     registerRegisterWindows(janelas);
     registerDeskWindows(janelas);
     registerFinanceWindows(janelas);
+    registerReportWindows(janelas);
 
     // A criação da janela principal roda o login; sem login aceito, fim.
     TfrmPrincipal frmPrincipal(ctx, janelas);

@@ -7,7 +7,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Uma linha por faixa de cada tarifa ativa ligada ao tipo de veículo.
+// Uma linha por faixa de cada tarifa ativa ligada ao tipo de veículo, na ordem
+// do servidor: ATE como o banco compara textos; empate pela tarifa e pela faixa.
 const QString kTariffRowsSql =
     u"SELECT P.ID, P.BASEAR_EM, P.INICIO, P.FIM, P.TOLERANCIA, P.VALOR_MAXIMO,"
     " I.ID AS ITEM_ID, I.DE, I.ATE, I.VALOR,"
@@ -73,7 +74,7 @@ double TDados::CalculaEstacionamento(const QString& pTipoVeiculo, const QDateTim
                              Money::fromDb(r.value(u"VALOR"), 4)});
     }
 
-    const fee::FeeResult result = fee::calculateFee(std::move(rows), bands, pDataEntrada, pDataSaida);
+    const fee::FeeResult result = fee::calculateFee(rows, bands, pDataEntrada, pDataSaida);
     tabela = result.tabela;
     return result.valor.toDouble();
 }

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMediaDevices>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -130,7 +131,6 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
 {
     setObjectName(u"frmConfiguracoes"_s);
     setWindowTitle(u"Configurações do Sistema"_s);
-    resize(614, 596);
 
     pgcntrlConfiguracao = new QTabWidget(this);
     pgcntrlConfiguracao->setObjectName(u"pgcntrlConfiguracao"_s);
@@ -239,7 +239,14 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     gbImpressao->setPrinterSettings([this] { return EtiquetaIni::toLabelSettings(labelKeys(), eCopias->text()); });
     connect(bEtqSimples, &QPushButton::clicked, gbImpressao, &EtiquetaLayoutEditor::bEtqSimplesClick);
     vEtiqueta->addWidget(gbImpressao, 1);
-    pgcntrlConfiguracao->addTab(tbEtiqueta, u"Etiqueta"_s);
+    // A impressora e o desenho da etiqueta não cabem juntos na janela de
+    // 630 × 634: a página rola.
+    auto* scrollEtiqueta = new QScrollArea;
+    scrollEtiqueta->setObjectName(u"scrlEtiqueta"_s);
+    scrollEtiqueta->setWidgetResizable(true);
+    scrollEtiqueta->setFrameShape(QFrame::NoFrame);
+    scrollEtiqueta->setWidget(tbEtiqueta);
+    pgcntrlConfiguracao->addTab(scrollEtiqueta, u"Etiqueta"_s);
 
     // --- Multa e Juros ---
     auto* tbMulta = new QWidget;
@@ -271,6 +278,8 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     layout->addWidget(pgcntrlConfiguracao, 1);
     layout->addLayout(bottom);
 
+    // Só a escolha do usuário: a leitura do arquivo muda o modelo sem isto.
+    connect(cbModelo, &QComboBox::activated, this, &TfrmConfiguracoes::cbModeloChange);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmConfiguracoes::BitBtn1Click);
     connect(BitBtn7, &QPushButton::clicked, this, &TfrmConfiguracoes::BitBtn7Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmConfiguracoes::BitBtn2Click);
@@ -335,6 +344,7 @@ void TfrmConfiguracoes::FormCreate()
     const int aberto = m_ctx.dados().ModuloAtualAberto;
     m_modulo = aberto > 0 ? aberto : kModulo;
     move(0, 0);
+    resize(630, 634);
     pgcntrlConfiguracao->setCurrentIndex(0);
 
     cmbbxCameraPessoa->clear();
@@ -454,7 +464,12 @@ void TfrmConfiguracoes::salvar()
         {u"avanco_cupom"_s, edtAvancoCupom->text()},
         {u"imp_modelo_cupom"_s, QString::number(cmbbxModeloCupom->currentIndex())},
     });
-    const bool cfgOk = EtiquetaIni(etiquetaIniPath()).writeLabel(labelKeys());
+    EtiquetaIni etiqueta(etiquetaIniPath());
+    bool cfgOk = etiqueta.writeLabel(labelKeys());
+    // Uma impressora de etiquetas sem desenho não imprime ticket nenhum: o
+    // desenho que falta (ou o padrão de outra linguagem) vira o padrão do modelo.
+    if (cfgOk && !cbPorta->currentText().trimmed().isEmpty() && cbModelo->currentIndex() > 0)
+        cfgOk = etiqueta.ensureLayoutFor(print::LabelModel(cbModelo->currentIndex()));
 
     // 6. Sucesso só quando tudo foi mesmo gravado.
     Dialogs& dialogs = m_ctx.dialogs();
@@ -469,6 +484,14 @@ void TfrmConfiguracoes::salvar()
         return;
     }
     dialogs.info(u"Gravação realizada com sucesso! Tecle <ENTER>."_s);
+}
+
+void TfrmConfiguracoes::cbModeloChange(int index)
+{
+    // O avanço da etiqueta só vale para o PPLA. A impressora de etiquetas só
+    // fica ativa durante uma impressão (a porta abre e fecha em cada
+    // etiqueta), então a troca de modelo não encontra nada ativo.
+    eAvanco->setEnabled(index == int(print::LabelModel::etqPpla));
 }
 
 void TfrmConfiguracoes::BitBtn7Click()

@@ -53,6 +53,7 @@ public:
 public Q_SLOTS:
     void CarregaDados();
     void BitBtn1Click();                  // "Salvar"
+    void cbModeloChange(int index);       // o usuário trocou o modelo da impressora de etiquetas
     void BitBtn7Click();                  // "Sair"
     void BitBtn2Click();                  // pasta das fotos das câmeras
     void btbtnCaminhoRelatorioClick();    // pasta dos relatórios

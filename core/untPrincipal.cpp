@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -379,6 +381,24 @@ std::unique_ptr<QWidget> TfrmPrincipal::CriarDialogo(const QString& FClass, int 
     return janela;
 }
 
+int TfrmPrincipal::ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties)
+{
+    std::unique_ptr<QWidget> janela(m_factories.create(FClass, m_ctx));
+    auto* dialogo = qobject_cast<QDialog*>(janela.get());
+    if (!dialogo)
+        return -1;
+    if (owner)
+        dialogo->setParent(owner, dialogo->windowFlags() | Qt::Dialog);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        dialogo->setProperty(it.key().toUtf8().constData(), it.value());
+    // O dono pode levar o diálogo junto durante o modal; senão ele é liberado aqui.
+    QPointer<QDialog> vivo(dialogo);
+    janela.release();
+    const int result = m_ctx.dialogs().execModal(*dialogo);
+    delete vivo.data();
+    return result;
+}
+
 void TfrmPrincipal::FecharJanelas1Click()
 {
     const QList<QMdiSubWindow*> janelas = m_mdi->subWindowList(QMdiArea::CreationOrder);
@@ -401,12 +421,8 @@ void TfrmPrincipal::MudarUsurio1Click()
 
 void TfrmPrincipal::AtualizarSistema1Click()
 {
+    // O atualizador é um programa à parte: ausente ou sem partir, nada é dito.
     const QString programa = m_ctx.dados().programDir() + u"/Renovix"_s;
-    if (!QFileInfo(programa).isFile()) {
-        m_ctx.dialogs().info(u"Programa de atualização não encontrado: "_s + QDir::toNativeSeparators(programa));
-        return;
-    }
-    if (!m_ctx.processes().startDetached(programa, {}))
-        m_ctx.dialogs().info(u"Não foi possível iniciar o programa de atualização: "_s +
-                             QDir::toNativeSeparators(programa));
+    if (QFileInfo(programa).isFile())
+        m_ctx.processes().startDetached(programa, {});
 }

@@ -55,6 +55,7 @@ public:
     QWidget* CriarJanela(const QString& FClass, int Modulo) override;
     bool AbrirModal(const QString& FClass, int Modulo, QWidget* Dono, const Preparo& prepara) override;
     std::unique_ptr<QWidget> CriarDialogo(const QString& FClass, int Modulo, QWidget* Owner) override;
+    int ExecutarModal(const QString& FClass, QWidget* owner, const QVariantMap& properties) override;
     // A sub-janela MDI aberta da classe, ou nula.
     QMdiSubWindow* janelaAberta(const QString& FClass) const;
 

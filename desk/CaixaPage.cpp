@@ -6,6 +6,7 @@
 #include "core/print/DocumentPrinter.h"
 #include "core/untDados.h"
 #include "desk/DeskGrid.h"
+#include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/NumberEdit.h"
@@ -64,8 +65,8 @@ QVariant CaixaModel::cell(const CaixaRow& r, int rowNumber, int column, int role
     if (role == Qt::DisplayRole) {
         switch (column) {
         case ColData: return r.data.isValid() ? r.data.toString(u"dd/MM/yyyy HH:mm"_s) : QString();
-        case ColEntrada: return r.credito.toBR();
-        case ColSaida: return r.debito.toBR();
+        case ColEntrada: return r.creditoNulo ? QString() : r.credito.toBR();
+        case ColSaida: return r.debitoNulo ? QString() : r.debito.toBR();
         case ColObservacao: return r.descricao;
         case ColTipo: return r.tipoOrigem;
         case ColForma: return r.formaPagamento;
@@ -185,6 +186,8 @@ void CaixaPage::carregar()
         c.descricao = r.text(u"DESCRICAO");
         c.credito = Money::fromDb(r.value(u"CREDITO"), 2);   // NULL vale 0
         c.debito = Money::fromDb(r.value(u"DEBITO"), 2);
+        c.creditoNulo = r.isNull(u"CREDITO");
+        c.debitoNulo = r.isNull(u"DEBITO");
         if (!r.isNull(u"TICKET_ID"))
             c.ticketId = r.toInt(u"TICKET_ID");
         c.origem = r.toInt(u"ORIGEM");
@@ -326,7 +329,7 @@ void CaixaPage::gravar()
         btbtnVoltarCaixaClick();
         return;
     case Outcome::Fechado:
-        m_ctx.dialogs().info(caixaNaoAbertoText());
+        m_ctx.dialogs().info(caixaIndisponivelText(m_ctx.dados().pCaixaAberto == u"S"_s));
         carregar();
         btbtnVoltarCaixaClick();
         return;

@@ -19,13 +19,15 @@ class QPushButton;
 class QTableView;
 
 // Um movimento da sessão de caixa como EXIBE_CAIXA o devolve (valores nulos
-// valem 0).
+// valem 0 nas contas; na grade aparecem vazios).
 struct CaixaRow {
     int idCaixa = 0;
     QDateTime data;
     QString descricao;
     Money credito;
     Money debito;
+    bool creditoNulo = false;
+    bool debitoNulo = false;
     std::optional<int> ticketId;
     int origem = 0;
     QString nomeUsuario;

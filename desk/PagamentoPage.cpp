@@ -9,6 +9,7 @@
 #include "core/untDados.h"
 #include "desk/CaixaPage.h"
 #include "desk/untControleEntradas.h"
+#include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/NumberEdit.h"
@@ -103,10 +104,7 @@ void poe(NumberEdit* e, std::optional<Money> v)
 } // namespace
 
 QString PagamentoPage::informeJustificativaText() { return u"Informe a justificativa do desconto"_s; }
-QString PagamentoPage::descontoMaiorText()
-{
-    return u"O desconto não pode ser maior que o valor a pagar! Tecle <ENTER>."_s;
-}
+QString PagamentoPage::naoPagavelText() { return u"Não pode ser pago"_s; }
 QString PagamentoPage::imprimirComprovanteText() { return u"Deseja imprimir o comprovante?"_s; }
 
 PagamentoPage::PagamentoPage(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
@@ -244,6 +242,11 @@ void PagamentoPage::edtNumeroPagamentoExit()
             edtNumeroPagamento->setText(semZeros);
     } catch (...) {
     }
+}
+
+void PagamentoPage::esvaziaConvenios()
+{
+    cmbbxConvenio->clear();
 }
 
 // --- controles auxiliares ---
@@ -460,6 +463,15 @@ void PagamentoPage::pesquisar(std::optional<int> porId)
     QDateTime agora = m_ctx.clock().now();
     agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
 
+    // Outro estado (dados importados ou antigos): nada a cobrar, nada armado.
+    if (m_estadoLido != 0 && m_estadoLido != 1) {
+        Recalcular = false;
+        desarma();
+        edtStatusPagamento->setText(naoPagavelText());
+        edtDataEntradaPagamento->setText(mostra(entrada));
+        return;
+    }
+
     // 6. Pago: mostra o pagamento gravado.
     if (m_estadoLido == 1) {
         m_quieto = true;
@@ -496,7 +508,7 @@ void PagamentoPage::pesquisar(std::optional<int> porId)
     }
 
     // 7. Cobrança: ticket aberto, ou pago cobrado de novo desde o último pagamento.
-    if (m_estadoLido == 0 || Recalcular) {
+    if (m_estadoLido == 0 || (Recalcular && m_estadoLido == 1)) {
         corDoPrazo(false);
         btbtnRecalcular->hide();
         edtStatusPagamento->setText(u"Aberto"_s);
@@ -575,7 +587,8 @@ void PagamentoPage::cmbbxConvenioChange()
         lblDesconto1->setText(rotulo);
         const Money valor = Money::fromDb(c->value(u"VALOR"), 2);
         edtConvenio->setValue(valor);
-        CalculaConvenio(valor, rotulo, m_tipoVeiculo, m_inicio, m_ctx.clock().now());
+        // Toda cobrança de uma pesquisa vale para o momento dela, o que fica gravado.
+        CalculaConvenio(valor, rotulo, m_tipoVeiculo, m_inicio, m_pagamento);
     });
 }
 
@@ -607,12 +620,10 @@ void PagamentoPage::CalculaConvenio(Money pValorConvenio, const QString& pTipoCo
     }
 
     if (desconto) {
-        if (*desconto > pValorPagar) {
-            m_ctx.dialogs().info(descontoMaiorText());
-            semConvenio();
-            return;
-        }
-        setDesconto(*desconto);
+        // Um desconto maior que a tarifa deixa o valor em 0,00; o desconto
+        // guardado não passa do que foi cobrado (15,00 sobre 10,00 fica 10,00).
+        const Money teto = std::max(pValorPagar, Money());
+        setDesconto(*desconto > teto ? teto : *desconto);
     }
     if (crrncedtValorPagar->value().isNegative()) {
         pValorPagar = Money();
@@ -682,13 +693,13 @@ void PagamentoPage::gravar()
         if (e.kind() != db::ErrorKind::Lost)
             throw;
         // Pago, saído ou cancelado por outra estação depois da pesquisa.
-        m_ctx.dialogs().info(TfrmControleEntradas::ticketNaoEncontradoText());
+        m_ctx.dialogs().info(ticketPerdidoText(m_ctx.db(), id, TfrmControleEntradas::ticketNaoEncontradoText()));
         btbtnVoltaPagamentoClick();
         return;
     }
     if (outcome == Outcome::Fechado) {
         // Nada gravado; a página fica e "Gravar" segue a sessão de agora.
-        m_ctx.dialogs().info(CaixaPage::caixaNaoAbertoText());
+        m_ctx.dialogs().info(caixaIndisponivelText(dados.pCaixaAberto == u"S"_s));
         dados.CarregaCaixaAberto();
         btbtnGravaPagamento->setEnabled(dados.pCaixaAberto == u"S"_s);
         return;

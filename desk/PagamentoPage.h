@@ -38,7 +38,7 @@ public:
     QString tabela() const { return pTabela; }
 
     static QString informeJustificativaText();
-    static QString descontoMaiorText();
+    static QString naoPagavelText();     // situação de um ticket que não está aberto nem pago
     static QString imprimirComprovanteText();
 
 public Q_SLOTS:
@@ -48,6 +48,7 @@ public Q_SLOTS:
     void btbtnVoltaPagamentoClick();     // "Voltar"; também o bloco "Pagamentos" do guichê
     void cmbbxConvenioChange();          // convênio escolhido
     void edtNumeroPagamentoExit();
+    void esvaziaConvenios();             // o bloco "Pagamentos" esvazia a lista de convênios
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include "core/untAcessoSenha.h"
 #include "core/untDados.h"
 #include "desk/DeskGrid.h"
+#include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -196,11 +197,13 @@ void SaidaPage::CarregaSaida()
 // data do servidor), inclusive as da catraca.
 void SaidaPage::carregar()
 {
+    // "+ 0": SAIDA_CONFIRMADO = 1 vale para quase todos os tickets, e o índice
+    // dele levaria a ler todos; quem filtra por índice é o OU da sessão e da data.
     const db::Rows rows = m_ctx.db().select(
         u"SELECT T.ID, T.SAIDA_CONFIRMADO, T.IDENTIFICADOR, T.ENTRADA_DATA_HORA, T.PAGTO_DATA_HORA,"
         u" T.SAIDA_DATA_HORA, U.NOME_USUARIO"
         u" FROM TICKETS T LEFT JOIN USUARIO U ON U.ID_USUARIO = T.SAIDA_USUARIO_ID"
-        u" WHERE T.CANCELADO = 0 AND T.SAIDA_CONFIRMADO = 1"
+        u" WHERE T.CANCELADO = 0 AND T.SAIDA_CONFIRMADO + 0 = 1"
         u" AND (T.ID_INICIA = :ID_INICIA OR T.SAIDA_DATA_HORA >= DATEADD(-1 DAY TO CURRENT_DATE))"
         u" ORDER BY T.SAIDA_DATA_HORA, T.ID"_s,
         {{u"ID_INICIA"_s, m_ctx.dados().pIDCaixa}});
@@ -346,9 +349,9 @@ void SaidaPage::gravar()
     const int id = *m_ticketId;
     TDados& dados = m_ctx.dados();
 
-    auto perdido = [this] {
+    auto perdido = [this, id] {
         // Saiu pela catraca, foi cancelado ou voltou a outro estado desde a pesquisa.
-        m_ctx.dialogs().info(ticketNaoEncontradoText());
+        m_ctx.dialogs().info(ticketPerdidoText(m_ctx.db(), id, ticketNaoEncontradoText()));
         btbtnVoltarSaidaClick();
     };
 
@@ -401,7 +404,7 @@ void SaidaPage::gravar()
         perdido();
         return;
     case Outcome::Fechado:
-        m_ctx.dialogs().info(caixaNaoAbertoText());
+        m_ctx.dialogs().info(caixaIndisponivelText(dados.pCaixaAberto == u"S"_s));
         dados.CarregaCaixaAberto();
         btbtnVoltarSaidaClick();
         return;

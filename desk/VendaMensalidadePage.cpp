@@ -11,6 +11,7 @@
 #include "desk/CaixaPage.h"
 #include "desk/VendaCaixa.h"
 #include "desk/VendaGrade.h"
+#include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/NumberEdit.h"
@@ -404,11 +405,13 @@ void VendaMensalidadePage::baixar()
     m_conta.reset();
     pnlConta->hide();
     switch (outcome) {
-    case Outcome::CaixaFechado:
+    case Outcome::CaixaFechado: {
+        const QString motivo = caixaIndisponivelText(m_ctx.dados().pCaixaAberto == u"S"_s);
         m_ctx.dados().CarregaCaixaAberto();
         listar();
-        m_ctx.dialogs().info(CaixaPage::caixaNaoAbertoText());
+        m_ctx.dialogs().info(motivo);
         return;
+    }
     case Outcome::JaBaixada:
         listar();
         m_ctx.dialogs().info(contaJaBaixadaText());

@@ -8,6 +8,7 @@
 #include "desk/CaixaPage.h"
 #include "desk/VendaCaixa.h"
 #include "desk/VendaGrade.h"
+#include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/NumberEdit.h"
@@ -267,7 +268,7 @@ void VendaPage::gravar()
 
     if (!gravou) {
         // Outra estação fechou a sessão: nada gravado, Gravar desabilitado.
-        m_ctx.dialogs().info(CaixaPage::caixaNaoAbertoText());
+        m_ctx.dialogs().info(caixaIndisponivelText(dados.pCaixaAberto == u"S"_s));
         carregar();
         btbtnGravaVenda->setEnabled(dados.pCaixaAberto == u"S"_s);
         return;

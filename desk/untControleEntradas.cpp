@@ -14,6 +14,7 @@
 #include "desk/VendaPage.h"
 #include "desk/DeskGrid.h"
 #include "desk/untVisualizadorFotoCamera.h"
+#include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
@@ -34,6 +35,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -395,6 +398,7 @@ void TfrmControleEntradas::dxTileBar1dxTileBarItem2Click()
     pgcntrlDados->setCurrentWidget(tbshtPagamento);
     pgctrnlPagamento->setCurrentWidget(tbshPagTicket);
     pgcntrlDados->show();
+    tbshPagTicket->esvaziaConvenios();
     tbshPagTicket->btbtnVoltaPagamentoClick();
 }
 
@@ -492,15 +496,32 @@ void TfrmControleEntradas::CarregaEntrada()
 
 void TfrmControleEntradas::AtualizaEntradas()
 {
-    guarded([this] {
-        if (!m_carregada)
-            return;
+    if (!m_carregada)
+        return;
+    // A conexão que caiu é reaberta pela própria leitura (gateway). Enquanto o
+    // banco não volta, cada recarga tenta de novo em silêncio: uma caixa só
+    // por queda, e nenhuma empilhada durante a que está aberta.
+    QString erro;
+    try {
         const std::optional<db::Row> row = m_ctx.db().selectOne(
             u"SELECT COUNT(*) AS QUANT FROM TICKETS T WHERE "_s + kPresentes);
         const int quant = row ? row->toInt(u"QUANT") : 0;
         if (quant != m_model->rowCount())
             CarregaEntrada();
-    });
+    } catch (const db::Error& e) {
+        erro = e.text();
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    } catch (...) {
+        erro = u"Erro inesperado."_s;
+    }
+    if (erro.isEmpty()) {
+        m_recargaFalhando = false;
+        return;
+    }
+    if (std::exchange(m_recargaFalhando, true))
+        return;
+    m_ctx.dialogs().error(erro);
 }
 
 // --- painel de entrada ---
@@ -608,7 +629,7 @@ void TfrmControleEntradas::gravarEntrada()
             if (e.kind() != db::ErrorKind::Lost)
                 throw;
             // Pago, saído ou cancelado por outra estação desde que foi aberto.
-            m_ctx.dialogs().info(ticketNaoEncontradoText());
+            m_ctx.dialogs().info(ticketPerdidoText(m_ctx.db(), id, ticketNaoEncontradoText()));
             btbtnCancelarEntradaClick();
             CarregaEntrada();
             return;

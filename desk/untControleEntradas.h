@@ -147,6 +147,7 @@ private:
     int m_modulo = kModulo;
     bool m_shown = false;
     bool m_carregada = false;
+    bool m_recargaFalhando = false;         // a última recarga falhou e a caixa já foi mostrada
     std::optional<int> m_ticketId;          // o ticket do painel de entrada
     QTimer m_refresh;
     std::function<quint32()> m_sorteio;

@@ -5,6 +5,9 @@
 #include "common/Clock.h"
 #include "common/untBiblioteca.h"
 #include "core/AppContext.h"
+#include "core/ReportDataset.h"
+#include "core/ReportMenu.h"
+#include "core/ReportPresenter.h"
 #include "core/SlotGuard.h"
 #include "core/untDados.h"
 #include "platform/db/Db.h"
@@ -221,6 +224,53 @@ void ContasWindow::guarded(const std::function<void()>& f)
 void ContasWindow::liga(QPushButton* b, std::function<void()> tratador)
 {
     connect(b, &QPushButton::clicked, this, [this, tratador = std::move(tratador)] { guarded(tratador); });
+}
+
+db::Rows ContasWindow::leLista(const QString& sql, const db::Binds& binds)
+{
+    db::Result lido = m_ctx.db().selectWithColumns(sql, binds);
+    m_colunasLidas = std::move(lido.columns);
+    return std::move(lido.rows);
+}
+
+report::Dataset ContasWindow::conjuntoLista(const QString& nome) const
+{
+    db::Result lista{m_colunasLidas, {}};
+    lista.rows.reserve(m_contas.size());
+    for (const Conta& c : m_contas)
+        if (c.linha)
+            lista.rows.push_back(*c.linha);
+    const report::Dataset lido = reportdata::toDataset(nome, lista);
+    QList<report::Field> campos = lido.fields();
+    campos.append({u"pFormaPag"_s, report::FieldType::Text});
+    report::Dataset ds(nome, campos);
+    ds.reserve(lido.rowCount());
+    int r = 0;
+    for (const Conta& c : m_contas) {
+        if (!c.linha)
+            continue;
+        QVariantList valores = lido.row(r++);
+        valores.append(formaPagamento(c.pagtoTipo));
+        ds.addRow(std::move(valores));
+    }
+    return ds;
+}
+
+QString ContasWindow::textoPeriodo() const
+{
+    return reportmenu::textoPeriodo(dtedtDataInicial->date(), dtedtDataFinal->date());
+}
+
+void ContasWindow::visualiza(const QString& modelo, report::ReportInput input)
+{
+    if (ReportPresenter* presenter = m_ctx.reports())
+        presenter->preview(this, modelo, std::move(input));
+}
+
+void ContasWindow::edita(const QString& modelo, const report::ReportInput& input)
+{
+    if (reportmenu::podeEditar(m_ctx))
+        m_ctx.reports()->design(this, modelo, input);
 }
 
 QPushButton* ContasWindow::adicionaBotao(const QString& objectName, const QString& texto)

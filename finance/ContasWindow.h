@@ -2,6 +2,7 @@
 
 #include "common/Money.h"
 #include "platform/db/Db.h"
+#include "platform/report/ReportData.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -18,6 +19,7 @@ class AppContext;
 class ContasGrid;
 class DataEdit;
 class NumberEdit;
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QFormLayout;
@@ -25,6 +27,7 @@ class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
@@ -202,6 +205,18 @@ protected:
     virtual bool podeMexerNoPagamento() { return true; }      // antes de baixar ou estornar
     virtual QWidget* primeiroCampo() const;                   // foco ao abrir o painel
 
+    // --- impressão ---
+    // A leitura da lista guardando os tipos das colunas (para o relatório).
+    db::Rows leLista(const QString& sql, const db::Binds& binds);
+    // A lista como conjunto de relatório, na ordem da lista: todas as colunas
+    // lidas e pFormaPag.
+    report::Dataset conjuntoLista(const QString& nome) const;
+    // "Período : dd/MM/yyyy até dd/MM/yyyy" das datas do filtro.
+    QString textoPeriodo() const;
+    // Visualização e designer pelo apresentador do contexto (sem ele, nada).
+    void visualiza(const QString& modelo, report::ReportInput input);
+    void edita(const QString& modelo, const report::ReportInput& input);
+
     // Aviso da lista velha: fecha o painel e recarrega a lista.
     void contaPerdida();
     void listar();
@@ -226,6 +241,7 @@ private:
     std::optional<int> m_contaId;
     EstadoConta m_estado = EstadoConta::Fechado;
     std::vector<Conta> m_contas;
+    std::vector<db::Column> m_colunasLidas;
 
     QHBoxLayout* m_barraFiltro = nullptr;
     QVBoxLayout* m_botoes = nullptr;

@@ -1,6 +1,7 @@
 #include "finance/untControleContaPagar.h"
 
 #include "core/AppContext.h"
+#include "core/ReportMenu.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/DataEdit.h"
 #include "platform/widgets/NumberEdit.h"
@@ -10,11 +11,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+const QString kModelo = u"RelatorioContaPagar.fr3"_s;
 
 ContasLayout layoutPagar()
 {
@@ -55,6 +59,33 @@ TfrmControleContaPagar::TfrmControleContaPagar(AppContext& ctx, QWidget* parent)
     ordemTab({cmbbxPeriodo, dtedtDataInicial, dtedtDataFinal, btbtnFiltrar});
     ordemTab({edtValorAtrasado, edtPago, edtTotalPago});
     connect(edtMulta, &QLineEdit::textChanged, this, [this] { edtMultaPropertiesChange(); });
+
+    btbtnImprimir = adicionaBotao(u"btbtnImprimir"_s, u"Imprimir"_s);
+    PopupMenu1 = reportmenu::cria(this, u"PopupMenu1"_s, ctx);
+    EditarRelatrio1 = reportmenu::itemEditar(PopupMenu1, u"EditarRelatrio1"_s, u"Editar Relatório"_s, ctx);
+    reportmenu::noBotao(btbtnImprimir, PopupMenu1);
+    liga(btbtnImprimir, [this] { btbtnImprimirClick(); });
+    connect(EditarRelatrio1, &QAction::triggered, this, [this] { guarded([this] { EditarRelatrio1Click(); }); });
+}
+
+report::ReportInput TfrmControleContaPagar::entradaRelatorio() const
+{
+    report::ReportInput input;
+    input.setDataset(conjuntoLista(u"frxDBContaPagar"_s));
+    input.setVariable(u"PERIODO"_s, textoPeriodo());
+    return input;
+}
+
+void TfrmControleContaPagar::btbtnImprimirClick()
+{
+    if (contas().empty())
+        return;
+    visualiza(kModelo, entradaRelatorio());
+}
+
+void TfrmControleContaPagar::EditarRelatrio1Click()
+{
+    edita(kModelo, entradaRelatorio());
 }
 
 QString TfrmControleContaPagar::tabela() const
@@ -71,7 +102,7 @@ std::vector<Conta> TfrmControleContaPagar::lerContas()
 {
     // Só uma de duas colunas fixas; as datas vão como parâmetros.
     const QString coluna = cmbbxPeriodo->currentIndex() == 1 ? u"PREVISAO_DATA"_s : u"VENCIMENTO"_s;
-    const db::Rows rows = ctx().db().select(
+    const db::Rows rows = leLista(
         u"SELECT ID, PESSOA_ID, OBSERVACAO, PREVISAO_DATA, PREVISAO_VALOR, PAGTO_TIPO, VALOR_TOTAL,"
         " VENCIMENTO, MULTA, JUROS, DESCONTO, QUITADO, ALTERACAO_USU_ID, ALTERACAO_DATA"
         " FROM CONTA_PAGAR WHERE "_s + coluna + u" BETWEEN :DATA_INI AND :DATA_FIM ORDER BY VENCIMENTO, ID"_s,

@@ -15,10 +15,17 @@ public:
     explicit TfrmControleContaPagar(AppContext& ctx, QWidget* parent = nullptr);
 
     void edtMultaPropertiesChange();
+    void btbtnImprimirClick();
+    void EditarRelatrio1Click();
+    // O que RelatorioContaPagar.fr3 recebe: frxDBContaPagar e PERIODO.
+    report::ReportInput entradaRelatorio() const;
 
     QComboBox* cmbbxPeriodo = nullptr;
     QLineEdit* edtPago = nullptr;
     QLineEdit* edtTotalPago = nullptr;
+    QPushButton* btbtnImprimir = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* EditarRelatrio1 = nullptr;
 
 protected:
     QString tabela() const override;

@@ -1,8 +1,11 @@
 #include "finance/untControleContaReceber.h"
 
 #include "common/Clock.h"
+#include "common/Extenso.h"
+#include "common/untBiblioteca.h"
 #include "core/AppContext.h"
 #include "core/MultaJuros.h"
+#include "core/ReportMenu.h"
 #include "core/untDados.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/DataEdit.h"
@@ -17,6 +20,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +30,8 @@ namespace {
 const QString kCaixaFechado = u"Caixa ainda não foi aberto! Tecle <ENTER>."_s;
 const QString kVenda = u"VENDA CONTA RECEBER"_s;
 const QString kEstorno = u"ESTORNO CONTA RECEBER"_s;
+const QString kModelo = u"RelatorioContaReceber.fr3"_s;
+const QString kModeloRecibo = u"ReciboContaReceber.fr3"_s;
 
 ContasLayout layoutReceber()
 {
@@ -106,6 +112,19 @@ TfrmControleContaReceber::TfrmControleContaReceber(AppContext& ctx, QWidget* par
     ordemTab({cmbbxTipo, cmbbxServicoProduto, dtedtDataVencimento, edtValor, edtQuantidade, edtObs, edtUltAlteracao,
               btbtnGravar, btbtnCancelar, dtedtDataPagamento, edtValorPago, cmbbxFormaPag, edtMulta, btbtnBaixarConta});
 
+    // "Imprimir" e "Recibo", ambos com o menu "Editar Recibo" / "Editar Relatório".
+    btbtnImprimir = adicionaBotao(u"btbtnImprimir"_s, u"Imprimir"_s);
+    btbtnRecibo = adicionaBotao(u"btbtnRecibo"_s, u"Recibo"_s);
+    PopupMenu1 = reportmenu::cria(this, u"PopupMenu1"_s, ctx);
+    EditarRecibo1 = reportmenu::itemEditar(PopupMenu1, u"EditarRecibo1"_s, u"Editar Recibo"_s, ctx);
+    EditarRelatrio1 = reportmenu::itemEditar(PopupMenu1, u"EditarRelatrio1"_s, u"Editar Relatório"_s, ctx);
+    reportmenu::noBotao(btbtnImprimir, PopupMenu1);
+    reportmenu::noBotao(btbtnRecibo, PopupMenu1);
+    liga(btbtnImprimir, [this] { btbtnImprimirClick(); });
+    liga(btbtnRecibo, [this] { btbtnReciboClick(); });
+    connect(EditarRelatrio1, &QAction::triggered, this, [this] { guarded([this] { EditarRelatrio1Click(); }); });
+    connect(EditarRecibo1, &QAction::triggered, this, [this] { guarded([this] { EditarRecibo1Click(); }); });
+
     connect(cmbbxTipo, &QComboBox::activated, this, [this] { guarded([this] { cmbbxTipoChange(); }); });
     connect(dtedtDataPagamento, &QLineEdit::editingFinished, this,
             [this] { guarded([this] { dtedtDataPagamentoExit(); }); });
@@ -167,7 +186,7 @@ std::vector<Conta> TfrmControleContaReceber::lerContas()
         " FROM CONTA_RECEBER C"_s;
     const QString resto = u" LEFT JOIN CONTA_RECEBER_PAGTO P ON P.CONTA_RECEBER_ID = C.ID"
                           " WHERE C.PESSOA_ID = :PESSOA_ID AND C.VENCIMENTO BETWEEN :DATA_INI AND :DATA_FIM"_s;
-    const db::Rows rows = ctx().db().select(
+    const db::Rows rows = leLista(
         u"SELECT "_s + colunas + u" JOIN SERVICO X ON X.ID = C.SERVICO_ID"_s + resto + u" UNION ALL SELECT "_s
             + colunas + u" JOIN PRODUTO X ON X.ID = C.PRODUTO_ID"_s + resto + u" ORDER BY 2, 1"_s,
         {{u"PESSOA_ID"_s, *pessoa}, {u"DATA_INI"_s, dtedtDataInicial->date()},
@@ -416,4 +435,86 @@ void TfrmControleContaReceber::excluirConta(db::Transaction& tx, const db::Row& 
     tx.execExpectOne(u"DELETE FROM CONTA_RECEBER WHERE ID = :ID AND QUITADO = 0"_s, {{u"ID"_s, antes.toInt(u"ID")}});
     // Uma conta de produto excluída devolve a quantidade ao estoque.
     devolveEstoque(tx, antes, usuario(), agora());
+}
+
+report::ReportInput TfrmControleContaReceber::entradaRelatorio() const
+{
+    report::ReportInput input;
+    input.setDataset(conjuntoLista(u"frxDBContaReceber"_s));
+    input.setVariable(u"PERIODO"_s, textoPeriodo());
+    input.setVariable(u"PESSOA"_s, u"Pessoa : "_s + cmbbxPessoa->currentText());
+    return input;
+}
+
+report::Dataset TfrmControleContaReceber::memRecibo() const
+{
+    using report::FieldType;
+    report::Dataset ds(u"frxDBRecibo"_s, {{u"PESSOA_ID"_s, FieldType::Integer},
+                                          {u"NOME_PESSOA"_s, FieldType::Text},
+                                          {u"REFERENTE"_s, FieldType::Text},
+                                          {u"TIPO_PAGAMENTO"_s, FieldType::Text},
+                                          {u"VENCIMENTO"_s, FieldType::Date},
+                                          {u"PAGAMENTO"_s, FieldType::Date},
+                                          {u"VALOR_PAGO"_s, FieldType::Money},
+                                          {u"DATA_EXTENSO"_s, FieldType::Text},
+                                          {u"VALOR_EXTENSO"_s, FieldType::Text},
+                                          {u"VALOR_TOTAL"_s, FieldType::Money}});
+    // Só as selecionadas já pagas, na ordem da lista; o total vai em cada linha.
+    std::vector<const Conta*> pagas;
+    Money total;
+    for (const Conta* c : contasSelecionadas()) {
+        if (c->quitado != 1)
+            continue;
+        pagas.push_back(c);
+        total += c->pagtoValor.value_or(Money());
+    }
+    if (pagas.empty())
+        return ds;
+    const QDate hoje = ctx().clock().today();
+    const QString dataExtenso = QString::number(hoje.day()) + u" de "_s + NameMonth(quint16(hoje.month()), false)
+                                + u" de "_s + QString::number(hoje.year());
+    const QString valorExtenso = ExtensoReal(total).left(300);
+    const QString nome = cmbbxPessoa->currentText().left(100);
+    for (const Conta* c : pagas) {
+        ds.addRow({QVariant(qint64(c->pessoaId)), nome, c->descricao.left(100), formaPagamento(c->pagtoTipo).left(20),
+                   c->vencimento, c->pagtoData ? QVariant(*c->pagtoData) : QVariant(),
+                   QVariant::fromValue(c->pagtoValor.value_or(Money())), dataExtenso.left(300), valorExtenso,
+                   QVariant::fromValue(total)});
+    }
+    return ds;
+}
+
+report::ReportInput TfrmControleContaReceber::entradaRecibo() const
+{
+    // A empresa (frxDBEmpresa) o apresentador lê de novo a cada visualização.
+    report::ReportInput input;
+    input.setDataset(memRecibo());
+    return input;
+}
+
+void TfrmControleContaReceber::btbtnImprimirClick()
+{
+    if (contas().empty())
+        return;
+    visualiza(kModelo, entradaRelatorio());
+}
+
+void TfrmControleContaReceber::btbtnReciboClick()
+{
+    if (contas().empty())
+        return;
+    report::ReportInput input = entradaRecibo();
+    if (input.datasets.first().rowCount() == 0)
+        return;
+    visualiza(kModeloRecibo, std::move(input));
+}
+
+void TfrmControleContaReceber::EditarRelatrio1Click()
+{
+    edita(kModelo, entradaRelatorio());
+}
+
+void TfrmControleContaReceber::EditarRecibo1Click()
+{
+    edita(kModeloRecibo, entradaRecibo());
 }

@@ -31,11 +31,26 @@ public:
     void CalculaTotalPagar();
     Money CalculaJuros(Money pValor, int pDias, int pServico);
 
+    void btbtnImprimirClick();
+    void btbtnReciboClick();
+    void EditarRelatrio1Click();
+    void EditarRecibo1Click();
+    // O que RelatorioContaReceber.fr3 recebe: frxDBContaReceber, PERIODO e PESSOA.
+    report::ReportInput entradaRelatorio() const;
+    // As linhas do recibo (frxDBRecibo): uma por conta selecionada já paga.
+    report::Dataset memRecibo() const;
+    report::ReportInput entradaRecibo() const;
+
     QComboBox* cmbbxPessoa = nullptr;
     QLabel* lblSituacao = nullptr;
     QComboBox* cmbbxTipo = nullptr;
     QComboBox* cmbbxServicoProduto = nullptr;
     NumberEdit* edtQuantidade = nullptr;
+    QPushButton* btbtnImprimir = nullptr;
+    QPushButton* btbtnRecibo = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* EditarRecibo1 = nullptr;
+    QAction* EditarRelatrio1 = nullptr;
 
 protected:
     QString tabela() const override;

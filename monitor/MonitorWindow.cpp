@@ -139,6 +139,13 @@ void MonitorWindow::FormCreate()
     try {
         conectaBanco();
         m_conectado = true;
+        if (m_settings.afterConnect) {
+            try {
+                m_settings.afterConnect(m_db);
+            } catch (const std::exception& e) {
+                logError(QString::fromUtf8(e.what()));
+            }
+        }
     } catch (const db::Error& e) {
         logError(connectionFailureText() + u' ' + e.text());
         m_dialogs.info(connectionFailureText());

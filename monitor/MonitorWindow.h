@@ -38,6 +38,9 @@ struct MonitorSettings {
     int cameraTransferTimeoutMs = 2000;    // retrato de cada câmera
     // Há área de notificação? Sem ela, "Minimizar" só minimiza a janela.
     std::function<bool()> trayAvailable;
+    // Roda uma vez depois da conexão da partida (o programa atualiza o banco
+    // aqui); um erro lançado vai ao "Log de Erros" e a partida continua.
+    std::function<void(db::Db&)> afterConnect;
 };
 
 // A janela do monitor das catracas (frmPrincipal): painel de cima com

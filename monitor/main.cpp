@@ -8,6 +8,7 @@
 #include "monitor/SingleInstance.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
+#include "schema/DatabaseUpgrade.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     settings.releasePollIntervalMs = 3000;
     settings.releaseConnectTimeoutMs = 3000;
     settings.cameraTransferTimeoutMs = 2000;
+    settings.afterConnect = [](db::Db& conexao) { schema::upgradeDatabase(conexao); };
 
     MonitorWindow window(db, dialogs, systemClock(), settings);
     dialogs.setParent(&window);

@@ -1,15 +1,26 @@
 #include "registers/untCadastroPessoas.h"
 
 #include "common/Clock.h"
+#include "common/untBiblioteca.h"
 #include "core/AppContext.h"
 #include "core/SearchPresets.h"
 #include "core/SlotGuard.h"
 #include "core/WindowOpener.h"
+#include "core/untDados.h"
+#include "platform/media/PhotoCamera.h"
 #include "platform/widgets/Dialogs.h"
 #include "registers/DateBox.h"
 #include "registers/RegisterFields.h"
+#include "registers/untServicosPessoa.h"
+#include "registers/untVeiculosPessoa.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QImageWriter>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QTabWidget>
@@ -172,6 +183,8 @@ TfrmCadastroPessoas::TfrmCadastroPessoas(AppContext& ctx, int modulo, QWidget* p
     connect(btbtnContas, &QPushButton::clicked, this, &TfrmCadastroPessoas::btbtnContasClick);
 
     addLeaveCheck(edtCracha1, [this] { return edtCracha1Exit(); });
+    montaVinculos();
+    montaFoto();
 }
 
 TfrmCadastroPessoas::~TfrmCadastroPessoas() = default;
@@ -277,6 +290,7 @@ void TfrmCadastroPessoas::loadExtras(const db::Row& row)
 
     memVeiculo.clear();
     memServico.clear();
+    carregaFoto(row);
     if (!key())
         return;
     const db::Binds id{{u"ID"_s, *key()}};
@@ -293,6 +307,7 @@ void TfrmCadastroPessoas::loadExtras(const db::Row& row)
              id)) {
         PessoaServico s;
         s.servicoId = r.toInt64(u"SERVICO_ID");
+        s.pessoaId = r.toInt64(u"PESSOA_ID");
         s.dataInicio = r.value(u"DATA_INICIO").toDate();
         s.usarValoresEspeciais = r.toInt(u"USA_VALORES_ESPECIAIS");
         s.valor = r.value(u"VALOR").toDouble();
@@ -309,6 +324,7 @@ void TfrmCadastroPessoas::loadExtras(const db::Row& row)
 
 void TfrmCadastroPessoas::clearExtras()
 {
+    limpaFoto();
     pageControl()->setCurrentIndex(0);
     dtedtDataCadastro->setDate(ctx().clock().today());
     dtedtValidadeInicio->clear();
@@ -365,6 +381,9 @@ void TfrmCadastroPessoas::writeChildren(db::Transaction& tx, qint64 key, bool)
                             {u"INTERVALO_INICIO"_s, hora(s.intervaloInicio)},
                             {u"INTERVALO_FIM"_s, hora(s.intervaloFim)}});
     reg::replaceChildren(tx, u"PESSOA_SERVICO"_s, u"PESSOA_ID"_s, key, servicos);
+
+    tx.exec(u"UPDATE PESSOA SET FOTO_PESSOA = :FOTO WHERE ID_PESSOA = :ID"_s,
+            {{u"FOTO"_s, m_foto ? QVariant(*m_foto) : db::null<QByteArray>()}, {u"ID"_s, key}});
 }
 
 // As contas da pessoa mostrada, na janela de contas a receber (módulo próprio).
@@ -382,4 +401,260 @@ void TfrmCadastroPessoas::btbtnContasClick()
         windows->AbrirModal(u"TfrmControleContaReceber"_s, kModuloContas, this,
                             [&pessoa](QWidget& contas) { contas.setProperty("vIDPessoa", pessoa); });
     });
+}
+
+// --- veículos e serviços ---
+
+namespace {
+
+// A linha (leiaute) da página que contém o widget, procurada em profundidade.
+QBoxLayout* linhaDe(QLayout* layout, QWidget* w)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(w) >= 0)
+        return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* found = linhaDe(layout->itemAt(i)->layout(), w))
+            return found;
+    return nullptr;
+}
+
+}  // namespace
+
+// "Veículos" e "Serviços" em "Outras Opções", antes de "Ver Contas".
+void TfrmCadastroPessoas::montaVinculos()
+{
+    btbtnVeiculo = new QPushButton(u"Veículos"_s, page());
+    btbtnVeiculo->setObjectName(u"btbtnVeiculo"_s);
+    btbtnVeiculo->setAutoDefault(false);
+    btbtnservico = new QPushButton(u"Serviços"_s, page());
+    btbtnservico->setObjectName(u"btbtnservico"_s);
+    btbtnservico->setAutoDefault(false);
+    if (QBoxLayout* linha = linhaDe(page()->layout(), btbtnContas)) {
+        const int at = linha->indexOf(btbtnContas);
+        linha->insertWidget(at, btbtnservico);
+        linha->insertWidget(at, btbtnVeiculo);
+    } else if (auto* pageLayout = qobject_cast<QBoxLayout*>(page()->layout())) {
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(btbtnVeiculo);
+        linha->addWidget(btbtnservico);
+        linha->addStretch(1);
+        pageLayout->addLayout(linha);
+    }
+    QWidget::setTabOrder(btbtnVeiculo, btbtnservico);
+    QWidget::setTabOrder(btbtnservico, btbtnContas);
+    connect(btbtnVeiculo, &QPushButton::clicked, this, &TfrmCadastroPessoas::btbtnVeiculoClick);
+    connect(btbtnservico, &QPushButton::clicked, this, &TfrmCadastroPessoas::btbtnservicoClick);
+}
+
+// O diálogo edita uma cópia; fechado de qualquer jeito, a cópia volta à lista.
+void TfrmCadastroPessoas::btbtnVeiculoClick()
+{
+    guardSlot(ctx().dialogs(), [this] {
+        TfrmVeiculosPessoa dialogo(ctx(), this);
+        dialogo.setResponsavel(edtNome->text(), key());
+        dialogo.setVeiculos(memVeiculo);
+        ctx().dialogs().execModal(dialogo);
+        memVeiculo = dialogo.veiculos();
+    });
+}
+
+void TfrmCadastroPessoas::btbtnservicoClick()
+{
+    guardSlot(ctx().dialogs(), [this] {
+        TfrmServicosPessoa dialogo(ctx(), this);
+        dialogo.setResponsavel(edtNome->text(), key());
+        dialogo.setServicos(memServico);
+        ctx().dialogs().execModal(dialogo);
+        memServico = dialogo.servicos();
+    });
+}
+
+// --- foto ---
+
+namespace {
+
+const QString kIniciarCaptura = u"Iniciar Captura"_s;
+const QString kSalvarFoto = u"Salvar Foto"_s;
+
+}  // namespace
+
+// A moldura da foto à direita dos campos da primeira página.
+void TfrmCadastroPessoas::montaFoto()
+{
+    m_camera = ctx().createPhotoCamera();
+    pnlFoto = new QFrame(page());
+    pnlFoto->setObjectName(u"pnlFoto"_s);
+    pnlFoto->setFrameShape(QFrame::Box);
+    pnlFoto->setFixedSize(250, 290);
+    imgFotoPessoa = new QLabel(pnlFoto);
+    imgFotoPessoa->setObjectName(u"imgFotoPessoa"_s);
+    imgFotoPessoa->setScaledContents(true);
+    imgFotoPessoa->setAlignment(Qt::AlignCenter);
+    dxCameraPessoa = m_camera->view();
+    dxCameraPessoa->setParent(pnlFoto);
+    dxCameraPessoa->setObjectName(u"dxCameraPessoa"_s);
+    auto* grade = new QGridLayout(pnlFoto);
+    grade->setContentsMargins(1, 1, 1, 1);
+    grade->addWidget(imgFotoPessoa, 0, 0);
+    grade->addWidget(dxCameraPessoa, 0, 0);
+
+    BitBtn3 = new QPushButton(u"Remover"_s, page());
+    BitBtn3->setObjectName(u"BitBtn3"_s);
+    BitBtn3->setAutoDefault(false);
+    btbtnCapturaPessoa = new QPushButton(kIniciarCaptura, page());
+    btbtnCapturaPessoa->setObjectName(u"btbtnCapturaPessoa"_s);
+    btbtnCapturaPessoa->setAutoDefault(false);
+    btbtnCapturaPessoa->setFixedWidth(250);
+
+    auto* remover = new QHBoxLayout;
+    remover->addStretch(1);
+    remover->addWidget(BitBtn3);
+    auto* coluna = new QVBoxLayout;
+    coluna->addLayout(remover);
+    coluna->addWidget(pnlFoto);
+    coluna->addWidget(btbtnCapturaPessoa);
+    coluna->addStretch(1);
+
+    // Os campos passam para a coluna da esquerda, na mesma ordem.
+    if (auto* pageLayout = qobject_cast<QBoxLayout*>(page()->layout())) {
+        auto* campos = new QVBoxLayout;
+        campos->setContentsMargins(0, 0, 0, 0);
+        while (pageLayout->count() > 0) {
+            const int stretch = pageLayout->stretch(0);
+            QLayoutItem* item = pageLayout->takeAt(0);
+            if (QWidget* w = item->widget()) {
+                campos->addWidget(w, stretch, item->alignment());
+                delete item;
+            } else if (QLayout* l = item->layout()) {
+                campos->addLayout(l, stretch);
+            } else {
+                campos->addItem(item);
+                campos->setStretch(campos->count() - 1, stretch);
+            }
+        }
+        auto* linha = new QHBoxLayout;
+        linha->addLayout(campos, 1);
+        linha->addLayout(coluna);
+        pageLayout->addLayout(linha);
+    }
+
+    connect(btbtnCapturaPessoa, &QPushButton::clicked, this, &TfrmCadastroPessoas::btbtnCapturaPessoaClick);
+    connect(BitBtn3, &QPushButton::clicked, this, &TfrmCadastroPessoas::BitBtn3Click);
+    connect(m_camera.get(), &media::PhotoCamera::failed, this, &TfrmCadastroPessoas::capturaParada);
+    escolheCamera();
+    limpaFoto();
+}
+
+// A webcam de Data.ini [CAMERA] camera_pessoa; sem número, a câmera padrão.
+void TfrmCadastroPessoas::escolheCamera()
+{
+    try {
+        bool ok = false;
+        const int indice = LeIni(ctx().dados().dataIniPath(), u"CAMERA"_s, u"camera_pessoa"_s).trimmed().toInt(&ok);
+        if (ok)
+            m_camera->setDeviceIndex(indice);
+    } catch (...) {
+    }
+}
+
+// Toda falha da câmera ou do codificador é silenciosa: o botão volta a
+// "Iniciar Captura" e a janela fica como o passo que falhou a deixou.
+void TfrmCadastroPessoas::capturaParada()
+{
+    btbtnCapturaPessoa->setText(kIniciarCaptura);
+}
+
+void TfrmCadastroPessoas::btbtnCapturaPessoaClick()
+{
+    try {
+        imgFotoPessoa->hide();
+        dxCameraPessoa->show();
+        if (btbtnCapturaPessoa->text() != kSalvarFoto) {
+            btbtnCapturaPessoa->setText(kSalvarFoto);
+            if (!m_camera->start())
+                capturaParada();
+            return;
+        }
+        const std::optional<QImage> quadro = m_camera->grab();
+        if (!quadro || quadro->isNull()) {
+            capturaParada();
+            return;
+        }
+        m_camera->pause();
+        // O JPEG é feito na memória (padrões do codificador) e é o que se grava e
+        // se mostra; Arquivo.jpg na pasta do programa fica só como cópia.
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpeg");
+            if (!writer.write(*quadro)) {
+                capturaParada();
+                return;
+            }
+        }
+        QImage foto;
+        if (!foto.loadFromData(jpeg, "JPEG")) {
+            capturaParada();
+            return;
+        }
+        QFile arquivo(ctx().dados().programDir() + u"/Arquivo.jpg"_s);
+        if (arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            arquivo.write(jpeg);
+        m_foto = jpeg;
+        imgFotoPessoa->setPixmap(QPixmap::fromImage(foto));
+        imgFotoPessoa->show();
+        m_camera->stop();
+        dxCameraPessoa->hide();
+        capturaParada();
+    } catch (...) {
+        capturaParada();
+    }
+}
+
+// Só a imagem: o que está à vista continua à vista; o banco muda ao salvar.
+void TfrmCadastroPessoas::BitBtn3Click()
+{
+    imgFotoPessoa->clear();
+    m_foto.reset();
+}
+
+// Limpar esconde a câmera, mas não a desliga.
+void TfrmCadastroPessoas::limpaFoto()
+{
+    capturaParada();
+    imgFotoPessoa->clear();
+    m_foto.reset();
+    imgFotoPessoa->show();
+    dxCameraPessoa->hide();
+}
+
+// A foto guardada fica como foi lida, mesmo quando não se consegue mostrá-la:
+// só uma captura ou "Remover" a trocam.
+void TfrmCadastroPessoas::carregaFoto(const db::Row& row)
+{
+    const QVariant v = row.has(u"FOTO_PESSOA") ? row.value(u"FOTO_PESSOA") : QVariant();
+    const QByteArray bytes = v.isNull() ? QByteArray() : v.toByteArray();
+    if (bytes.isEmpty()) {
+        m_foto.reset();
+        imgFotoPessoa->clear();
+        imgFotoPessoa->hide();
+        dxCameraPessoa->show();
+        return;
+    }
+    m_foto = bytes;
+    mostraFoto(m_foto);
+    imgFotoPessoa->show();
+    dxCameraPessoa->hide();
+}
+
+void TfrmCadastroPessoas::mostraFoto(const std::optional<QByteArray>& jpeg)
+{
+    QImage foto;
+    if (jpeg && foto.loadFromData(*jpeg, "JPEG"))
+        imgFotoPessoa->setPixmap(QPixmap::fromImage(foto));
+    else
+        imgFotoPessoa->clear();
 }

@@ -1,39 +1,23 @@
 #pragma once
 
+#include "registers/PessoaVinculos.h"
 #include "registers/framework/RegisterWindow.h"
 
 #include <QDate>
 #include <QString>
 #include <QTime>
 
+#include <QByteArray>
+
+#include <memory>
 #include <optional>
 #include <vector>
 
 class DateBox;
 class QLabel;
 class QLineEdit;
-
-// Veículo ligado à pessoa (PESSOA_VEICULO); placa, marca e modelo só para ver.
-struct PessoaVeiculo {
-    qint64 idVeiculo = 0;
-    QString placa;
-    QString marca;
-    QString modelo;
-};
-
-// Serviço assinado pela pessoa (PESSOA_SERVICO); a descrição só para ver.
-struct PessoaServico {
-    qint64 servicoId = 0;
-    QDate dataInicio;
-    int usarValoresEspeciais = 0;
-    double valor = 0;
-    int bloquearAcesso = 0;
-    std::optional<int> bloquearTolerancia;   // vazio grava 0
-    int diaVencimento = 0;
-    QString descricao;
-    QTime intervaloInicio;
-    QTime intervaloFim;
-};
+class QFrame;
+namespace media { class PhotoCamera; }
 
 // Cadastro de pessoas (PESSOA), com os seus veículos e serviços mantidos em
 // listas na memória e regravados na mesma transação que a pessoa.
@@ -56,6 +40,20 @@ public:
 
     std::vector<PessoaVeiculo> memVeiculo;
     std::vector<PessoaServico> memServico;
+    // "Veículos" e "Serviços": os diálogos sobre cópias das listas.
+    QPushButton* btbtnVeiculo = nullptr;
+    QPushButton* btbtnservico = nullptr;
+
+    // Foto: a moldura com a imagem e a vista da webcam, uma sobre a outra.
+    QFrame* pnlFoto = nullptr;
+    QLabel* imgFotoPessoa = nullptr;
+    QWidget* dxCameraPessoa = nullptr;
+    QPushButton* btbtnCapturaPessoa = nullptr;   // "Iniciar Captura" / "Salvar Foto"
+    QPushButton* BitBtn3 = nullptr;              // "Remover"
+    // Os bytes que Salvar grava em FOTO_PESSOA (o JPEG; vazio = NULL): os lidos,
+    // intactos, até uma captura ou "Remover".
+    const std::optional<QByteArray>& fotoPessoa() const { return m_foto; }
+    media::PhotoCamera& camera() const { return *m_camera; }
 
     QPushButton* btbtnContas = nullptr;
     // Datas (a validade com hora); vazia grava NULL.
@@ -69,6 +67,10 @@ public:
 
 public Q_SLOTS:
     void btbtnContasClick();
+    void btbtnVeiculoClick();
+    void btbtnservicoClick();
+    void btbtnCapturaPessoaClick();
+    void BitBtn3Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +81,17 @@ protected:
 
 private:
     void leValidacaoDoc();
+    void montaVinculos();
+    void montaFoto();
+    void escolheCamera();
+    void limpaFoto();
+    void carregaFoto(const db::Row& row);
+    void mostraFoto(const std::optional<QByteArray>& jpeg);
+    void capturaParada();
+
+    std::unique_ptr<media::PhotoCamera> m_camera;
+    std::optional<QByteArray> m_foto;   // os bytes de FOTO_PESSOA; vazio = NULL
+
     QLabel* labelOf(QStringView editorName) const;
 
     QLineEdit* edtNome;

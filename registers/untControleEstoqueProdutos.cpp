@@ -3,6 +3,9 @@
 #include "common/Clock.h"
 #include "common/Money.h"
 #include "core/AppContext.h"
+#include "core/ReportDataset.h"
+#include "core/ReportMenu.h"
+#include "core/ReportPresenter.h"
 #include "core/SlotGuard.h"
 #include "core/untDados.h"
 #include "platform/widgets/Dialogs.h"
@@ -15,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -24,6 +28,8 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+const QString kModelo = u"EstoqueProduto.fr3"_s;
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -102,8 +108,10 @@ TfrmControleEstoqueProdutos::TfrmControleEstoqueProdutos(AppContext& ctx, QWidge
 
     auto* botoes = new QHBoxLayout;
     btbtnSalvar = button(u"btbtnSalvar"_s, u"Incluir"_s, this);
+    btbtnImprimir = button(u"btbtnImprimir"_s, u"Imprimir"_s, this);
     btbtnSair = button(u"btbtnSair"_s, u"Sair"_s, this);
     botoes->addWidget(btbtnSalvar);
+    botoes->addWidget(btbtnImprimir);
     botoes->addStretch(1);
     botoes->addWidget(btbtnSair);
 
@@ -118,6 +126,13 @@ TfrmControleEstoqueProdutos::TfrmControleEstoqueProdutos(AppContext& ctx, QWidge
     connect(btbtnOk, &QPushButton::clicked, this, &TfrmControleEstoqueProdutos::btbtnOkClick);
     connect(btbtnCancelar, &QPushButton::clicked, this, &TfrmControleEstoqueProdutos::btbtnCancelarClick);
     connect(btbtnSair, &QPushButton::clicked, this, &TfrmControleEstoqueProdutos::btbtnSairClick);
+    connect(btbtnImprimir, &QPushButton::clicked, this, &TfrmControleEstoqueProdutos::btbtnImprimirClick);
+
+    // "Editar Relatório" no clique direito de "Imprimir"; nenhum direito conferido.
+    PopupMenu1 = reportmenu::cria(this, u"PopupMenu1"_s, m_ctx);
+    EditarRelatrio1 = reportmenu::itemEditar(PopupMenu1, u"EditarRelatrio1"_s, u"Editar Relatório"_s, m_ctx);
+    reportmenu::noBotao(btbtnImprimir, PopupMenu1);
+    connect(EditarRelatrio1, &QAction::triggered, this, &TfrmControleEstoqueProdutos::EditarRelatrio1Click);
     EnterAsTab::install(this);
 
     if (const QScreen* screen = this->screen())
@@ -134,8 +149,11 @@ void TfrmControleEstoqueProdutos::FormShow()
 
 void TfrmControleEstoqueProdutos::carregaMovimentos()
 {
-    m_rows = m_ctx.db().select(u"SELECT * FROM PRODUTO_ESTOQUE WHERE PRODUTO_ID = :ID ORDER BY DATA DESC, ID DESC"_s,
-                               {{u"ID"_s, keyParam(pIDProduto)}});
+    db::Result lido = m_ctx.db().selectWithColumns(
+        u"SELECT * FROM PRODUTO_ESTOQUE WHERE PRODUTO_ID = :ID ORDER BY DATA DESC, ID DESC"_s,
+        {{u"ID"_s, keyParam(pIDProduto)}});
+    m_rows = std::move(lido.rows);
+    m_colunas = std::move(lido.columns);
     m_model->removeRows(0, m_model->rowCount());
     for (const db::Row& r : m_rows) {
         auto* quantidade = new QStandardItem(Quantity::fromDb(r.value(u"QUANTIDADE")).toBR());
@@ -188,6 +206,30 @@ void TfrmControleEstoqueProdutos::btbtnOkClick()
 void TfrmControleEstoqueProdutos::btbtnCancelarClick()
 {
     limpaInclusao();
+}
+
+report::ReportInput TfrmControleEstoqueProdutos::entradaRelatorio() const
+{
+    report::ReportInput input;
+    input.setDataset(reportdata::toDataset(u"frxDBEstoqueProduto"_s, db::Result{m_colunas, m_rows}));
+    input.setVariable(u"PRODUTO"_s, u"Produto : "_s + pIDProduto + u" - "_s + pnlDescricao->text());
+    return input;
+}
+
+void TfrmControleEstoqueProdutos::btbtnImprimirClick()
+{
+    guardSlot(m_ctx.dialogs(), [this] {
+        if (ReportPresenter* presenter = m_ctx.reports())
+            presenter->preview(this, kModelo, entradaRelatorio());
+    });
+}
+
+void TfrmControleEstoqueProdutos::EditarRelatrio1Click()
+{
+    guardSlot(m_ctx.dialogs(), [this] {
+        if (reportmenu::podeEditar(m_ctx))
+            m_ctx.reports()->design(this, kModelo, entradaRelatorio());
+    });
 }
 
 void TfrmControleEstoqueProdutos::btbtnSairClick()

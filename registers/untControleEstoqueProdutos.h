@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "platform/report/ReportData.h"
 
 #include <QDialog>
 #include <QString>
 
 class AppContext;
 class NumberEdit;
+class QAction;
+class QMenu;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,7 +36,10 @@ public:
 
     QLabel* pnlDescricao;
     QPushButton* btbtnSalvar;
+    QPushButton* btbtnImprimir;
     QPushButton* btbtnSair;
+    QMenu* PopupMenu1;
+    QAction* EditarRelatrio1;
     QTableView* dbgrdDados;
     QGroupBox* pnlInclusao;
     NumberEdit* edtQuantidade;
@@ -45,11 +51,16 @@ public:
     void FormShow();
     // Os movimentos mostrados, na ordem da lista.
     const db::Rows& movimentos() const { return m_rows; }
+    // O que o modelo EstoqueProduto.fr3 recebe: frxDBEstoqueProduto (os
+    // movimentos da lista, todas as colunas) e PRODUTO.
+    report::ReportInput entradaRelatorio() const;
 
 public Q_SLOTS:
     void btbtnSalvarClick();
     void btbtnOkClick();
     void btbtnCancelarClick();
+    void btbtnImprimirClick();
+    void EditarRelatrio1Click();
     void btbtnSairClick();
 
 private:
@@ -59,4 +70,5 @@ private:
     AppContext& m_ctx;
     QStandardItemModel* m_model;
     db::Rows m_rows;
+    std::vector<db::Column> m_colunas;   // tipos das colunas lidas, para o relatório
 };

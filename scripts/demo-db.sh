@@ -50,9 +50,18 @@ done
     --reports "$REPORTS_DIR"
 echo "demo-db: modelos de relatório em $REPORTS_DIR ($copied copiado(s) agora)."
 
+PROGRAM_DIR="$BUILD_DIR/core"
+
+# Etiqueta.ini da estação com o desenho padrão da etiqueta do ticket (o do
+# PPLA; a tela de configurações troca pelo da linguagem escolhida ao gravar a
+# impressora de etiquetas).
+if [ -d "$PROGRAM_DIR" ] && [ ! -e "$PROGRAM_DIR/Etiqueta.ini" ]; then
+  cp "$ROOT/core/print/etiqueta/ppla.ini" "$PROGRAM_DIR/Etiqueta.ini"
+  echo "demo-db: $PROGRAM_DIR/Etiqueta.ini gravado com o desenho padrão da etiqueta."
+fi
+
 # Data.ini do programa principal (pasta do executável) apontando para o banco
 # de demonstração, com o usuário de banco da aplicação.
-PROGRAM_DIR="$BUILD_DIR/core"
 if [ -d "$PROGRAM_DIR" ] && [ ! -e "$PROGRAM_DIR/Data.ini" ]; then
   "$BUILD_DIR/schema/dbtool" data-ini --credentials "$CRED_FILE" --folder "$DEMO_DIR" \
       --output "$PROGRAM_DIR/Data.ini"

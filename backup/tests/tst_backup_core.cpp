@@ -21,6 +21,7 @@ private:
     QString m_work;                         // pasta de cada caso, apagada no fim dele
     const QDate m_today{2026, 3, 15};       // domingo
     const QString m_backupName = u"BACKUP-15032026-DOM.fbk"_s;
+    const QDateTime m_now{m_today, QTime(9, 45), Qt::UTC};
 
     BackupRequest request(const QString& destination)
     {
@@ -342,6 +343,9 @@ private Q_SLOTS:
         QCOMPARE(tree(dst), QStringList({m_backupName, u"alheio.fbk"_s}));
         QVERIFY(QFileInfo(dst + u'/' + m_backupName).size() > 1000);
         QVERIFY(!QFileInfo::exists(besideDatabase()));
+        // O banco inteiro está no backup: só o dono lê (o de hoje cedo era 0644).
+        QCOMPARE(QFileInfo(dst + u'/' + m_backupName).permissions() & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // Destino = pasta do banco (escrita de outro jeito): nada é copiado sobre
@@ -452,60 +456,131 @@ private Q_SLOTS:
 
     // --- restauração ---
 
-    // BDDADOS.fdb existente vira BDDADOS.old, substituindo o .old anterior, e
-    // a cópia restaurada é um banco com as linhas; .gbk restaura em BDDADOS.gdb.
-    void restoreMovesExistingToOld_data()
+    // O banco existente vira BDDADOS.old; com um BDDADOS.old já lá, ele fica
+    // intacto e o banco vai para um nome com data e hora: duas restaurações
+    // seguidas não perdem o banco original. .gbk restaura em BDDADOS.gdb.
+    void restoreKeepsEveryEarlierCopy_data()
     {
         QTest::addColumn<QString>("backupName");
         QTest::addColumn<QString>("target");
-        QTest::newRow("fbk") << u"copia.fbk"_s << u"BDDADOS.fdb"_s;
-        QTest::newRow("gbk") << u"copia.GBK"_s << u"BDDADOS.gdb"_s;
+        QTest::addColumn<bool>("oldExists");
+        QTest::addColumn<QString>("aside");
+        QTest::newRow("fbk") << u"copia.fbk"_s << u"BDDADOS.fdb"_s << false << u"BDDADOS.old"_s;
+        QTest::newRow("gbk") << u"copia.GBK"_s << u"BDDADOS.gdb"_s << false << u"BDDADOS.old"_s;
+        QTest::newRow("fbk com .old") << u"copia.fbk"_s << u"BDDADOS.fdb"_s << true
+                                      << u"BDDADOS-20260315-094500.old"_s;
     }
-    void restoreMovesExistingToOld()
+    void restoreKeepsEveryEarlierCopy()
     {
         QFETCH(QString, backupName);
         QFETCH(QString, target);
+        QFETCH(bool, oldExists);
+        QFETCH(QString, aside);
         const QString program = makeFolder(m_work + u"/programa"_s);
         const QString fbk = makeBackupFile(m_work + u'/' + backupName);
         writeFile(program + u'/' + target, "banco anterior");
-        writeFile(program + u"/BDDADOS.old"_s, "mais antigo");
+        if (oldExists)
+            writeFile(program + u"/BDDADOS.old"_s, "banco original");
 
         CollectingReport report;
-        runRestore(fbk, program, serviceLogin(m_tdb), report);
-        QVERIFY(!report.lines.isEmpty());
+        runRestore(fbk, program, serviceLogin(m_tdb), m_now, report);
+        QVERIFY(report.lines.contains(u"gbak:finishing, closing, and going home"_s));
+        QCOMPARE(report.lines.last(), u"Banco anterior guardado como %1."_s.arg(aside));
         QCOMPARE(report.notices, QStringList({u"Restauração realizada com sucesso...!"_s}));
         QCOMPARE(report.finishes, 1);
-        QCOMPARE(readFile(program + u"/BDDADOS.old"_s), QByteArray("banco anterior"));
+        QCOMPARE(readFile(program + u'/' + aside), QByteArray("banco anterior"));
+        if (oldExists)
+            QCOMPARE(readFile(program + u"/BDDADOS.old"_s), QByteArray("banco original"));
+        QCOMPARE(tree(program).size(), oldExists ? 3 : 2);   // sem o arquivo provisório
         QCOMPARE(tiposIn(program + u'/' + target), 2);
         schema::dropDatabase(m_tdb.server(), program + u'/' + target);
     }
 
-    // Se o banco existente não sai do caminho, nada é restaurado.
-    void restoreStopsWhenRenameFails()
+    // Uma restauração que falha (backup truncado, arquivo que não é backup,
+    // banco em uso) diz isso no quadro e no erro e deixa cada arquivo como
+    // estava: o banco atual no lugar, BDDADOS.old intacto, nada provisório.
+    void restoreFailureChangesNoFile_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("backup truncado") << u"truncado"_s << QString();
+        QTest::newRow("não é backup") << u"texto"_s << u"expected backup description record"_s;
+        QTest::newRow("banco em uso") << u"em uso"_s
+                                      << u"O banco de dados BDDADOS.fdb está em uso (1 conexão aberta). Feche o "
+                                         u"sistema em todas as estações e tente de novo."_s;
+    }
+    void restoreFailureChangesNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         const QString program = makeFolder(m_work + u"/programa"_s);
-        const QString fbk = makeBackupFile(m_work + u"/copia.fbk"_s);
-        writeFile(program + u"/BDDADOS.fdb"_s, "banco atual");
-        writeFile(program + u"/BDDADOS.old/ocupado"_s, "pasta no lugar do .old");
+        const QString live = program + u"/BDDADOS.fdb"_s;
+        QString fbk = makeBackupFile(m_work + u"/copia.fbk"_s);
+        {
+            fbsvc::FbService svc;   // o banco atual, um banco de verdade
+            svc.attach(serviceLogin(m_tdb));
+            svc.restore(fbk, live, fbsvc::RestoreMode::CreateNew);
+        }
+        {
+            db::Db d;   // uma linha que o backup não tem: este é o banco atual
+            d.open(schema::connectionParams(m_tdb.server(), live));
+            d.exec(u"INSERT INTO TIPOS_VEICULO (ID_TIPO, DESCRICAO) VALUES (0, 'ATUAL')"_s);
+        }
+        writeFile(program + u"/BDDADOS.old"_s, "banco original");
+        if (kind == u"truncado") {
+            const QByteArray whole = readFile(fbk);
+            fbk = m_work + u"/truncado.fbk"_s;
+            writeFile(fbk, whole.left(whole.size() / 2));
+        } else if (kind == u"texto") {
+            fbk = m_work + u"/texto.fbk"_s;
+            writeFile(fbk, "isto não é um backup\n");
+        }
+        db::Db session;   // uma estação com o banco aberto
+        if (kind == u"em uso")
+            session.open(schema::connectionParams(m_tdb.server(), live));
+        const QStringList before = tree(program);
 
         CollectingReport report;
         QString text;
         try {
-            runRestore(fbk, program, serviceLogin(m_tdb), report);
+            runRestore(fbk, program, serviceLogin(m_tdb), m_now, report);
         } catch (const BackupError& e) {
             text = e.text();
         }
-        QCOMPARE(text, u"Não foi possível renomear BDDADOS.fdb para BDDADOS.old."_s);
-        QCOMPARE(readFile(program + u"/BDDADOS.fdb"_s), QByteArray("banco atual"));
-        QVERIFY(report.lines.isEmpty() && report.notices.isEmpty());
+        QVERIFY2(text.startsWith(u"Restauração não realizada: "_s), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));   // truncado: erro de leitura ou fim não confirmado
+        QVERIFY(text.endsWith(u"\nNenhum arquivo foi alterado."_s));
+        QCOMPARE(report.lines.mid(report.lines.size() - text.count(u'\n') - 1), text.split(u'\n'));
+        QVERIFY(report.notices.isEmpty());
         QCOMPARE(report.finishes, 0);
+        QCOMPARE(tree(program), before);
+        QCOMPARE(readFile(program + u"/BDDADOS.old"_s), QByteArray("banco original"));
+        if (kind == u"em uso") {
+            QCOMPARE(int(session.select(u"SELECT ID_TIPO FROM TIPOS_VEICULO"_s).size()), 3);
+            session.close();
+        }
+        QCOMPARE(tiposIn(live), 3);
+        schema::dropDatabase(m_tdb.server(), live);
+    }
+
+    // Sobra de uma restauração interrompida: apagada, e a restauração segue.
+    void restoreReplacesLeftoverTemporary()
+    {
+        const QString program = makeFolder(m_work + u"/programa"_s);
+        const QString fbk = makeBackupFile(m_work + u"/copia.fbk"_s);
+        writeFile(program + u'/' + restoreTemporaryName(u"BDDADOS.fdb"_s), "meia restauração");
+        CollectingReport report;
+        runRestore(fbk, program, serviceLogin(m_tdb), m_now, report);
+        QCOMPARE(tree(program), QStringList({u"BDDADOS.fdb"_s}));
+        QCOMPARE(tiposIn(program + u"/BDDADOS.fdb"_s), 2);
+        schema::dropDatabase(m_tdb.server(), program + u"/BDDADOS.fdb"_s);
     }
 
     void restoreWithoutFile()
     {
         const QString program = makeFolder(m_work + u"/programa"_s);
         CollectingReport report;
-        runRestore(QString(), program, serviceLogin(m_tdb), report);
+        runRestore(QString(), program, serviceLogin(m_tdb), m_now, report);
         QCOMPARE(report.notices, QStringList({u"Backup não encontrado! Tecle <ENTER>."_s}));
         QVERIFY(tree(program).isEmpty());
     }

@@ -1,5 +1,6 @@
 #include "backup/BackupConfig.h"
 #include "backup/UFrmBackup.h"
+#include "common/IniFile.h"
 #include "backup/tests/BackupFixture.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingDialogs.h"
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -227,25 +229,113 @@ private Q_SLOTS:
         QVERIFY(!readBackupConfig(configIniPath(m_program)).automatico);
     }
 
-    // Erro do servidor no modo automático: caixa de erro com o texto do
-    // servidor, sem linha de sucesso, e a janela fica aberta para o operador.
-    void serviceErrorShowsErrorBox()
+    // Erro do servidor: com o operador à janela, a caixa de erro com o texto
+    // do servidor e a janela aberta; no modo automático (ninguém à janela),
+    // nada modal: o erro vai ao quadro, a janela fecha e o programa sai com 1.
+    void serviceErrorReported_data()
     {
+        QTest::addColumn<bool>("automatico");
+        QTest::newRow("operador") << false;
+        QTest::newRow("sem operador") << true;
+    }
+    void serviceErrorReported()
+    {
+        QFETCH(bool, automatico);
         BackupSettings s = settings();
-        s.automatico = true;
+        s.automatico = automatico;
         s.senha += u"-errada"_s;
         writeConfig(s);
         TFrmBackup w(m_program, m_clock, m_dialogs, options(50));
         QSignalSpy finished(&w, &TFrmBackup::runFinished);
         w.show();
+        if (!automatico)
+            QTest::mouseClick(child<QPushButton>(w, u"btnBackup"_s), Qt::LeftButton);
         QVERIFY(finished.wait(120000));
         QCOMPARE(finished.first().first().toBool(), false);
-        QCOMPARE(m_dialogs.records.size(), 1);
-        QCOMPARE(m_dialogs.records.first().call, u"error"_s);
-        QVERIFY2(m_dialogs.records.first().text.contains(u"password"_s), qPrintable(m_dialogs.lastText()));
-        QVERIFY(w.isVisible());
-        QVERIFY(child<QPushButton>(w, u"btnBackup"_s)->isEnabled());
-        QVERIFY(!logLines(w, u"mmAvisos"_s).contains(u"Banco de Dados : Backup realizado com sucesso."_s));
+        const QStringList log = logLines(w, u"mmAvisos"_s);
+        QVERIFY(!log.contains(u"Banco de Dados : Backup realizado com sucesso."_s));
+        if (automatico) {
+            QVERIFY2(m_dialogs.records.isEmpty(), qPrintable(m_dialogs.texts().join(u'|')));
+            QVERIFY2(log.join(u'\n').contains(u"password"_s), qPrintable(log.join(u'|')));
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.exitCode(), 1);
+            QCOMPARE(readBackupConfig(configIniPath(m_program)), s);
+        } else {
+            QCOMPARE(m_dialogs.records.size(), 1);
+            QCOMPARE(m_dialogs.records.first().call, u"error"_s);
+            QVERIFY2(m_dialogs.records.first().text.contains(u"password"_s), qPrintable(m_dialogs.lastText()));
+            QVERIFY(w.isVisible());
+            QVERIFY(child<QPushButton>(w, u"btnBackup"_s)->isEnabled());
+            QCOMPARE(w.exitCode(), 0);
+        }
+    }
+
+    // Sem operador, a cópia ao destino que falha não abre caixa: o aviso vai
+    // ao quadro, o resto do trabalho segue e o programa sai com falha.
+    void unattendedCopyFailureIsLoggedNotShown()
+    {
+        BackupSettings s = settings();
+        s.automatico = true;
+        writeConfig(s);
+        writeFile(m_destination + u'/' + m_backupName + u"/ocupado"_s, "pasta no lugar do backup");
+        TFrmBackup w(m_program, m_clock, m_dialogs, options(50));
+        QSignalSpy finished(&w, &TFrmBackup::runFinished);
+        w.show();
+        QVERIFY(finished.wait(120000));
+        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+        QVERIFY2(m_dialogs.records.isEmpty(), qPrintable(m_dialogs.texts().join(u'|')));
+        const QStringList log = logLines(w, u"mmAvisos"_s);
+        QVERIFY(log.contains(u"Erro ao copiar o backup para o local de destino."_s));
+        QCOMPARE(log.last(), u"Banco de Dados : Backup realizado com sucesso."_s);
+        QCOMPARE(w.exitCode(), 1);
+        QFile::remove(m_tdb.folder() + u'/' + m_backupName);   // ficou ao lado do banco
+    }
+
+    // O programa de verdade, sem operador e com a senha errada no Config.ini:
+    // termina sozinho, com código 1 e o erro na saída de erros.
+    void unattendedProgramExitsNonZero()
+    {
+        const QString exe = m_program + u"/Backup"_s;   // cópia: o Config.ini fica ao lado dela
+        QVERIFY(QFile::copy(QStringLiteral(BACKUP_EXE), exe));
+        BackupSettings s = settings();
+        s.automatico = true;
+        s.senha = u"senha-errada"_s;
+        writeConfig(s);
+        QProcess p;
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        const bool ended = p.waitForFinished(60000);
+        if (!ended)
+            p.kill();
+        QVERIFY2(ended, "o programa ficou esperando (caixa modal?)");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(u"Backup: "_s), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(m_destination + u'/' + m_backupName));
+    }
+
+    // SIGTERM com a janela parada: fecha como "Fechar Backup" (as
+    // configurações são gravadas, já normalizadas) e sai com 0.
+    void sigtermClosesCleanly()
+    {
+        const QString exe = m_program + u"/Backup"_s;
+        QVERIFY(QFile::copy(QStringLiteral(BACKUP_EXE), exe));
+        IniFile ini(configIniPath(m_program));
+        QVERIFY(ini.write(u"BACKUP_BANCO", u"dias_apaga_bkp", u"45"_s));
+        QProcess p;
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted());
+        QTest::qWait(1500);   // a janela aberta e o disparo automático (desligado) passado
+        QCOMPARE(p.state(), QProcess::Running);
+        p.terminate();
+        const bool ended = p.waitForFinished(20000);
+        if (!ended)
+            p.kill();
+        QVERIFY(ended);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(IniFile(configIniPath(m_program)).read(u"BACKUP_BANCO", u"dias_apaga_bkp"), u"30"_s);
     }
 };
 

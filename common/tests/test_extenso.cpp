@@ -1,6 +1,8 @@
 #include "common/ConversionError.h"
 #include "common/Extenso.h"
 
+#include <limits>
+
 #include <QtTest>
 
 class TestExtenso : public QObject {
@@ -13,6 +15,7 @@ private slots:
     void ext3RejectsNonDigits();
     void extensoReal_data();
     void extensoReal();
+    void extensoRealOutOfRange();
 };
 
 void TestExtenso::ext3_data()
@@ -100,6 +103,10 @@ void TestExtenso::extensoReal_data()
     QTest::newRow("0.995 rounds up") << 0.995 << "Um Real";
     QTest::newRow("1.005 half away") << 1.005 << "Um Real e Um Centavo";
     QTest::newRow("0.004 is zero") << 0.004 << "Zero";
+    // Um arredondamento só, a centavos: nada de passar antes por 1/10000.
+    QTest::newRow("0.00495 is zero") << 0.00495 << "Zero";
+    QTest::newRow("1.00495 is one real") << 1.00495 << "Um Real";
+    QTest::newRow("2.675 half away") << 2.675 << "Dois Reais e Sessenta e Oito Centavos";
     QTest::newRow("-1") << -1.0 << "Um Real";
     QTest::newRow("-1234.56") << -1234.56
                               << "Um Mil, Duzentos e Trinta e Quatro Reais e Cinquenta e Seis Centavos";
@@ -110,7 +117,15 @@ void TestExtenso::extensoReal()
     QFETCH(double, valor);
     QFETCH(QString, expected);
     QCOMPARE(ExtensoReal(valor), expected);
-    QCOMPARE(ExtensoReal(Money::fromDouble(valor).roundedToCents()), expected);
+    QCOMPARE(ExtensoReal(Money::fromDoubleToCents(valor)), expected);
+}
+
+// Um valor que Money não guarda é recusado com erro claro, não truncado.
+void TestExtenso::extensoRealOutOfRange()
+{
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, ExtensoReal(1e300));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, ExtensoReal(-1e16));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, ExtensoReal(std::numeric_limits<double>::infinity()));
 }
 
 QTEST_GUILESS_MAIN(TestExtenso)

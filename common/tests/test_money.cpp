@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 class TestMoney : public QObject {
     Q_OBJECT
@@ -26,6 +27,9 @@ private slots:
     void fromDbRejectsText();
     void bind2SurvivesTheDriversRounding();
     void arithmetic();
+    void fromDoubleToCents_data();
+    void fromDoubleToCents();
+    void outOfRangeRejected();
     void quantity_data();
     void quantity();
 };
@@ -245,6 +249,56 @@ void TestMoney::arithmetic()
     for (int i = 0; i < 10; ++i)
         tenth += Money::fromDouble(0.1);
     QCOMPARE(tenth, Money::fromCents(100));
+}
+
+void TestMoney::fromDoubleToCents_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("0,00495: um arredondamento só") << 0.00495 << 0LL;
+    QTest::newRow("1,00495") << 1.00495 << 100LL;
+    QTest::newRow("0,005 metade para cima") << 0.005 << 1LL;
+    QTest::newRow("1,005 pelo decimal, não pelo binário") << 1.005 << 101LL;
+    QTest::newRow("2,675") << 2.675 << 268LL;
+    QTest::newRow("-2,675 metade para longe do zero") << -2.675 << -268LL;
+    QTest::newRow("0,995") << 0.995 << 100LL;
+    QTest::newRow("zero") << 0.0 << 0LL;
+    QTest::newRow("centenas de bilhões") << 123456789012.345 << 12345678901235LL;
+}
+
+void TestMoney::fromDoubleToCents()
+{
+    QFETCH(double, valor);
+    QFETCH(qint64, cents);
+    QCOMPARE(Money::fromDoubleToCents(valor), Money::fromCents(cents));
+}
+
+// Fora da faixa de um inteiro de 64 bits: erro claro, nunca um valor trocado.
+void TestMoney::outOfRangeRejected()
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const Money maior = Money::fromRaw(kMax);
+    QCOMPARE((-maior).abs(), maior);
+    QCOMPARE(Money::fromRaw(-kMax).raw(), -kMax);
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromRaw(kMin));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, maior + Money::fromRaw(1));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, -maior - Money::fromRaw(1));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, maior * 2);
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromCents(kMax / 50));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDouble(1e15));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDouble(-1e300));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDouble(std::numeric_limits<double>::infinity()));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDoubleToCents(1e15));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDoubleToCents(std::nan("")));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDb(QVariant(1e15), 2));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDb(QVariant(kMax), 2));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDb(QVariant(quint64(kMax) + 1), 4));
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, maior.mulPercent(Money::fromCents(20000)));
+    // Até perto do limite as contas continuam exatas.
+    const Money grande = Money::fromCents(9'000'000'000'000'000LL);   // 90 trilhões de reais
+    QCOMPARE((grande + grande).cents(), 18'000'000'000'000'000LL);
+    QCOMPARE(Money::fromDb(QVariant(u"90000000000000.0000"_qs), 4), grande);
 }
 
 void TestMoney::quantity_data()

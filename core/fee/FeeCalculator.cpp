@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "common/untBiblioteca.h"
 
-#include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -55,19 +55,9 @@ QString weekdayColumn(const QDate& date)
     return dia >= 1 && dia <= 7 ? kWeekdayColumns[size_t(dia - 1)].nome.toString() : QString();
 }
 
-bool rowBefore(const TariffRow& a, const TariffRow& b)
-{
-    if (const int c = a.ate.compare(b.ate); c != 0)
-        return c < 0;
-    if (a.id != b.id)
-        return a.id < b.id;
-    return a.itemId < b.itemId;
-}
-
 const TariffRow& firstRow(const std::vector<TariffRow>& rows)
 {
-    // min_element devolve o primeiro dos menores, como a ordenação estável.
-    return *std::min_element(rows.begin(), rows.end(), rowBefore);
+    return rows.front();
 }
 
 bool needsDaySum(const std::vector<TariffRow>& rows, const QDateTime& pDataEntrada,
@@ -79,7 +69,7 @@ bool needsDaySum(const std::vector<TariffRow>& rows, const QDateTime& pDataEntra
     return firstRow(rows).valorMaximo.isZero() && stayParts(entrada, saida).dias > 0;
 }
 
-FeeResult calculateFee(std::vector<TariffRow> rows, const std::vector<TariffBand>& firstTariffBands,
+FeeResult calculateFee(const std::vector<TariffRow>& rows, const std::vector<TariffBand>& firstTariffBands,
                        const QDateTime& pDataEntrada, const QDateTime& pDataSaida)
 {
     FeeResult result;
@@ -95,8 +85,7 @@ FeeResult calculateFee(std::vector<TariffRow> rows, const std::vector<TariffBand
     Money pValorDia;
     bool Calculodias = false;
 
-    std::stable_sort(rows.begin(), rows.end(), rowBefore);
-    const TariffRow& first = rows.front();
+    const TariffRow& first = firstRow(rows);
     result.tabela = QString::number(first.id) + u'-' + first.descricao;
 
     // Dias inteiros pela soma das faixas da primeira tarifa, sem olhar a janela

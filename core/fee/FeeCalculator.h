@@ -70,10 +70,10 @@ StayParts stayParts(const QDateTime& pDataEntrada, const QDateTime& pDataSaida);
 // Nome da coluna de dia da semana da data: "DOM", "SEG", ..., "SAB".
 QString weekdayColumn(const QDate& date);
 
-// Ordem das linhas: ATE crescente; empate pela tarifa e pela faixa.
-bool rowBefore(const TariffRow& a, const TariffRow& b);
-
-// A primeira linha nessa ordem (a primeira entre as iguais). `rows` não vazio.
+// As linhas chegam na ordem do servidor (ORDER BY ATE; empate pela tarifa e
+// pela faixa) e não são reordenadas aqui: a comparação de textos do banco
+// (brancos finais ignorados, NULL antes de tudo, colação da coluna) é a que
+// vale. `rows` não vazio.
 const TariffRow& firstRow(const std::vector<TariffRow>& rows);
 
 // Verdadeiro quando o cálculo destas linhas precisa das faixas da primeira
@@ -86,10 +86,10 @@ struct FeeResult {
     QString tabela;    // "ID-DESCRICAO" da primeira linha; vazio sem linhas
 };
 
-// `rows` em qualquer ordem (são ordenadas aqui); `firstTariffBands` = todas as
+// `rows` na ordem do servidor (veja firstRow); `firstTariffBands` = todas as
 // faixas da tarifa da primeira linha (basta quando needsDaySum é falso). Uma
 // hora de faixa inválida lança ConversionError.
-FeeResult calculateFee(std::vector<TariffRow> rows, const std::vector<TariffBand>& firstTariffBands,
+FeeResult calculateFee(const std::vector<TariffRow>& rows, const std::vector<TariffBand>& firstTariffBands,
                        const QDateTime& pDataEntrada, const QDateTime& pDataSaida);
 
 }  // namespace fee

@@ -159,6 +159,66 @@ print::LabelSettings EtiquetaIni::toLabelSettings(const Label& k, const QString&
     return s;
 }
 
+namespace {
+
+QString defaultLayoutFile(print::LabelModel model)
+{
+    switch (model) {
+    case print::LabelModel::etqZPLII: return u":/etiqueta/zpl.ini"_s;
+    case print::LabelModel::etqPplb:
+    case print::LabelModel::etqEpl2: return u":/etiqueta/epl.ini"_s;
+    case print::LabelModel::etqPpla:
+    case print::LabelModel::etqNenhum: break;
+    }
+    return u":/etiqueta/ppla.ini"_s;
+}
+
+bool sameSection(const LabelSection& a, const LabelSection& b)
+{
+    return a.fonte == b.fonte && a.reverso == b.reverso && a.horizontal == b.horizontal &&
+           a.vertical == b.vertical && a.multiplicadorH == b.multiplicadorH &&
+           a.multiplicadorV == b.multiplicadorV && a.alturabarra == b.alturabarra && a.imagem == b.imagem;
+}
+
+bool sameLayout(const print::LabelLayout& a, const print::LabelLayout& b)
+{
+    for (size_t i = 0; i < a.sections.size(); ++i)
+        if (!sameSection(a.sections[i], b.sections[i]))
+            return false;
+    return true;
+}
+
+bool emptySection(const LabelSection& s)
+{
+    return sameSection(s, LabelSection{});
+}
+
+} // namespace
+
+print::LabelLayout EtiquetaIni::defaultLayout(print::LabelModel model)
+{
+    return EtiquetaIni(defaultLayoutFile(model)).layout();
+}
+
+bool EtiquetaIni::ensureLayoutFor(print::LabelModel model)
+{
+    using print::LabelModel;
+    const print::LabelLayout current = layout();
+    const print::LabelLayout wanted = defaultLayout(model);
+    bool replaceAll = false;
+    for (LabelModel other : {LabelModel::etqPpla, LabelModel::etqPplb, LabelModel::etqZPLII}) {
+        if (defaultLayoutFile(other) != defaultLayoutFile(model) && sameLayout(current, defaultLayout(other)))
+            replaceAll = true;
+    }
+    for (int i = 0; i < print::kLabelFieldCount; ++i) {
+        const LabelSection& s = current.sections[size_t(i)];
+        if ((replaceAll || emptySection(s)) && !sameSection(s, wanted.sections[size_t(i)]) &&
+            !writeSection(LabelField(i), wanted.sections[size_t(i)]))
+            return false;
+    }
+    return true;
+}
+
 std::optional<LabelField> labelFieldNamed(const QString& section)
 {
     for (int i = 0; i < print::kLabelFieldCount; ++i) {

@@ -76,6 +76,19 @@ public:
                                                 const QString& copias = QStringLiteral("1"));
     print::LabelSettings labelSettings() const { return toLabelSettings(label()); }
 
+    // Desenho padrão da etiqueta na linguagem do modelo: uma linha por campo
+    // de texto, o código de barras entre os dados da empresa e os do ticket,
+    // sem logotipo, cabendo em 60 × 48 mm. No PPLA a posição vertical conta de
+    // baixo para cima; o ZPL II usa a fonte escalável "0"; PPLB e EPL2 o
+    // mesmo desenho. Sem modelo: o do PPLA (o modelo que a tela sugere).
+    // Os arquivos ficam em core/print/etiqueta (a instalação copia o do PPLA).
+    static print::LabelLayout defaultLayout(print::LabelModel model);
+    // Deixa o arquivo com um desenho que imprime no modelo: as seções que não
+    // têm chave nenhuma recebem as do padrão; um desenho que ainda é, inteiro,
+    // o padrão de outra linguagem passa ao padrão do modelo. Seções ajustadas
+    // por alguém ficam como estão. false quando a gravação falhou.
+    bool ensureLayoutFor(print::LabelModel model);
+
 private:
     template <class S>
     struct Key {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 #include <vector>
@@ -41,7 +42,10 @@ inline int bandId(const Tariff& t, int i)
     return t.id * 100 + i + 1;
 }
 
-// As linhas da junção, uma por faixa, na ordem das tarifas.
+// As linhas da junção, uma por faixa, na ordem em que o servidor as entrega:
+// ATE crescente (NULL primeiro, brancos finais ignorados), empate pela tarifa
+// e pela faixa. Os casos usam só horas "hh:mm", em que a ordem dos textos do
+// banco é a dos caracteres.
 inline std::vector<fee::TariffRow> rowsOf(const Tariffs& tariffs)
 {
     std::vector<fee::TariffRow> rows;
@@ -64,6 +68,14 @@ inline std::vector<fee::TariffRow> rowsOf(const Tariffs& tariffs)
             rows.push_back(r);
         }
     }
+    const auto chave = [](const fee::TariffRow& r) {
+        QString ate = r.ate;
+        while (ate.endsWith(u' '))
+            ate.chop(1);
+        return std::make_tuple(!r.ate.isNull(), ate, r.id, r.itemId);
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const fee::TariffRow& a, const fee::TariffRow& b) { return chave(a) < chave(b); });
     return rows;
 }
 

@@ -119,6 +119,7 @@ private Q_SLOTS:
         f.dados().ModuloAtualAberto = TfrmConfiguracoes::kModulo;
         auto w = open();
         QCOMPARE(w->windowTitle(), u"Configurações do Sistema"_s);
+        QCOMPARE(w->size(), QSize(630, 634));
         QCOMPARE(w->modulo(), 21);
         auto* pages = child<QTabWidget>(*w, "pgcntrlConfiguracao");
         QCOMPARE(pages->count(), 4);
@@ -267,6 +268,94 @@ private Q_SLOTS:
         QCOMPARE(number(*w, "edtJurosDia")->value(), Money::fromRaw(333));
         QCOMPARE(number(*w, "edtJurosDia")->text(), u"% 0,0333"_s);
         QVERIFY(other->CaminhoRelatorio.isEmpty());   // a outra estação só muda quando ela grava
+    }
+
+    // Trocar o modelo (o usuário) habilita o avanço da etiqueta só no PPLA; a
+    // leitura do arquivo põe o modelo sem mexer na caixa.
+    void modelChangeTogglesLabelFeed()
+    {
+        QVERIFY(IniFile(f.programDir() + u"/Etiqueta.ini"_s).write(u"CONFIGURACAO", u"modelo", u"3"_s));
+        auto w = open();
+        QComboBox* modelo = combo(*w, "cbModelo");
+        QLineEdit* avanco = edit(*w, "eAvanco");
+        QCOMPARE(modelo->currentIndex(), 3);
+        QVERIFY(avanco->isEnabled());
+        for (const auto& [index, enabled] : {std::pair{3, false}, {1, true}, {4, false}, {0, false}, {1, true}}) {
+            modelo->setCurrentIndex(index);
+            emit modelo->activated(index);
+            QCOMPARE(avanco->isEnabled(), enabled);
+        }
+        modelo->setCurrentIndex(2);   // sem o usuário: nada muda
+        QVERIFY(avanco->isEnabled());
+    }
+
+    // A primeira gravação de uma impressora de etiquetas numa estação nova
+    // grava o desenho padrão do modelo: o ticket de teste sai sem erro nas
+    // quatro linguagens.
+    void firstLabelPrinterGetsDefaultLayout_data()
+    {
+        QTest::addColumn<int>("modelo");
+        QTest::newRow("PPLA") << 1;
+        QTest::newRow("PPLB") << 2;
+        QTest::newRow("ZPL II") << 3;
+        QTest::newRow("EPL2") << 4;
+    }
+    void firstLabelPrinterGetsDefaultLayout()
+    {
+        QFETCH(int, modelo);
+        f.printSink().clear();
+        auto w = open();
+        combo(*w, "cbPorta")->setEditText(u"TCP:127.0.0.1:9100"_s);
+        combo(*w, "cbModelo")->setCurrentIndex(modelo);
+        save(*w);
+        QCOMPARE(f.dialogs().texts(), QStringList{kSucesso});
+        const print::LabelLayout expected = EtiquetaIni::defaultLayout(print::LabelModel(modelo));
+        const print::LabelLayout saved = EtiquetaIni(f.programDir() + u"/Etiqueta.ini"_s).layout();
+        for (int i = 0; i < print::kLabelFieldCount; ++i)
+            QCOMPARE(saved.sections[size_t(i)].vertical, expected.sections[size_t(i)].vertical);
+        QCOMPARE(etq(u"nomeempresa"_s, u"multiplicadorH"_s), u"1"_s);
+
+        f.dialogs().clear();
+        QTest::mouseClick(child<QPushButton>(*w, "bEtqSimples"), Qt::LeftButton);
+        QVERIFY2(f.dialogs().records.isEmpty(), qPrintable(f.dialogs().lastText()));
+        QCOMPARE(f.printSink().documents.size(), 1);
+        QVERIFY(!f.printSink().last().bytes.isEmpty());
+    }
+
+    // Um desenho que alguém ajustou fica como está; o padrão de outra
+    // linguagem, nunca mexido, passa ao do modelo escolhido; sem porta nada
+    // do desenho é gravado.
+    void savedLayoutFollowsModelOnlyWhileDefault()
+    {
+        {
+            auto w = open();   // sem porta: só as chaves da impressora
+            combo(*w, "cbModelo")->setCurrentIndex(3);
+            save(*w);
+            QCOMPARE(etq(u"placa"_s, u"vertical"_s), QString());
+        }
+        EtiquetaIni ini(f.programDir() + u"/Etiqueta.ini"_s);
+        const print::LabelLayout ppla = EtiquetaIni::defaultLayout(print::LabelModel::etqPpla);
+        for (int i = 0; i < print::kLabelFieldCount; ++i)
+            QVERIFY(ini.writeSection(print::LabelField(i), ppla.sections[size_t(i)]));
+        {
+            auto w = open();
+            combo(*w, "cbPorta")->setEditText(u"LPT1"_s);
+            combo(*w, "cbModelo")->setCurrentIndex(3);
+            save(*w);
+        }
+        QCOMPARE(etq(u"placa"_s, u"vertical"_s),
+                 EtiquetaIni::defaultLayout(print::LabelModel::etqZPLII)[print::LabelField::placa].vertical);
+        print::LabelSection ajustada = ini.section(print::LabelField::placa);
+        ajustada.horizontal = u"9"_s;
+        QVERIFY(ini.writeSection(print::LabelField::placa, ajustada));
+        {
+            auto w = open();
+            combo(*w, "cbModelo")->setCurrentIndex(1);
+            save(*w);
+        }
+        QCOMPARE(etq(u"placa"_s, u"horizontal"_s), u"9"_s);
+        QCOMPARE(etq(u"placa"_s, u"vertical"_s),
+                 EtiquetaIni::defaultLayout(print::LabelModel::etqZPLII)[print::LabelField::placa].vertical);
     }
 
     // Índices que não são números caem no 0; a webcam fica sem escolha.

@@ -431,9 +431,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
         QTest::newRow("posição vazia") << u"cidade"_s << u"vertical"_s << QString()
-            << u"Configuração da etiqueta inválida: seção cidade, chave vertical."_s;
+            << u"Configuração da etiqueta inválida: seção cidade, chave vertical."
+                u" Corrija o desenho da etiqueta em Configurações do Sistema, página \"Etiqueta\"."_s;
         QTest::newRow("altura não inteira") << u"codigobarra"_s << u"alturabarra"_s << u"dez"_s
-            << u"Configuração da etiqueta inválida: seção codigobarra, chave alturabarra."_s;
+            << u"Configuração da etiqueta inválida: seção codigobarra, chave alturabarra."
+                u" Corrija o desenho da etiqueta em Configurações do Sistema, página \"Etiqueta\"."_s;
         QTest::newRow("sem modelo") << u"CONFIGURACAO"_s << u"modelo"_s << u"0"_s
             << u"Modelo de impressora de etiqueta não definido."_s;
         QTest::newRow("modelo não inteiro") << u"CONFIGURACAO"_s << u"modelo"_s << u"PPLA"_s

@@ -459,7 +459,8 @@ private Q_SLOTS:
         e->bEtqSimplesClick();
         QCOMPARE(dialogs.records.size(), 1);
         QCOMPARE(dialogs.records.first().call, u"error"_s);
-        QCOMPARE(dialogs.lastText(), u"Configuração da etiqueta inválida: seção nomeempresa, chave multiplicadorH."_s);
+        QCOMPARE(dialogs.lastText(), u"Configuração da etiqueta inválida: seção nomeempresa, chave multiplicadorH."
+            u" Corrija o desenho da etiqueta em Configurações do Sistema, página \"Etiqueta\"."_s);
         QVERIFY(sink.documents.isEmpty());
 
         for (int i = 0; i < print::kLabelFieldCount; ++i) {
@@ -477,6 +478,65 @@ private Q_SLOTS:
         QVERIFY2(dialogs.records.isEmpty(), qPrintable(dialogs.lastText()));
         QCOMPARE(sink.documents.size(), 1);
         QVERIFY(sink.last().bytes.startsWith("\nN\n"));   // EPL2: limpa o buffer de imagem
+    }
+
+    // O desenho padrão de cada linguagem imprime o ticket legível numa
+    // etiqueta de 60 × 48 mm: tudo codificado sem erro, as linhas na ordem do
+    // ticket de cima para baixo (no PPLA a posição vertical conta de baixo),
+    // sem se sobrepor, e dentro da etiqueta.
+    void defaultLayoutPrintsReadableTicket_data()
+    {
+        QTest::addColumn<int>("modelo");
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("PPLA") << int(print::LabelModel::etqPpla) << 0;
+        QTest::newRow("PPLB") << int(print::LabelModel::etqPplb) << 0;
+        QTest::newRow("ZPL II") << int(print::LabelModel::etqZPLII) << 0;
+        QTest::newRow("EPL2") << int(print::LabelModel::etqEpl2) << 0;
+        QTest::newRow("ZPL II 300 dpi") << int(print::LabelModel::etqZPLII) << 1;
+    }
+    void defaultLayoutPrintsReadableTicket()
+    {
+        QFETCH(int, modelo);
+        QFETCH(int, dpi);
+        const auto model = print::LabelModel(modelo);
+        const print::LabelLayout layout = EtiquetaIni::defaultLayout(model);
+        LabelSettings settings;
+        settings.porta = u"LPT1"_s;
+        settings.modelo = model;
+        settings.dpi = print::LabelDpi(dpi);
+        print::TicketLabel ticket = print::TicketLabel::teste(clock.now());
+        ticket.endereco = u"AVENIDA DOS ESTACIONAMENTOS, 1234"_s;   // 33 caracteres
+        const print::LabelJob job = print::buildTicketLabel(settings, layout, ticket);
+        QVERIFY(!print::encodeLabel(job).isEmpty());
+
+        // Tamanho de um caractere em mm: fonte "2" de PPLA/PPLB/EPL2 (até
+        // 2,5 × 1,5) e a "0" do ZPL II (15 × 12 pontos por multiplicador).
+        const bool zpl = model == print::LabelModel::etqZPLII;
+        const bool fromBottom = model == print::LabelModel::etqPpla;
+        constexpr double kAltura = 48.0;
+        struct Band { double top, bottom; };
+        QList<Band> bands;
+        for (const print::LabelItem& item : job.items) {
+            double y = 0, h = 0, right = 0;
+            if (const auto* t = std::get_if<print::LabelText>(&item)) {
+                QCOMPARE(t->font, zpl ? u"0"_s : u"2"_s);
+                h = (zpl ? 15 * 25.4 / 203 : 2.5) * t->multV;
+                right = t->x + t->text.size() * (zpl ? 12 * 25.4 / 203 : 1.5) * t->multH;
+                y = t->y;
+            } else if (const auto* b = std::get_if<print::LabelBarcode>(&item)) {
+                h = b->height;
+                // CODE128: 11 módulos por caractere, mais início, verificação e fim.
+                right = b->x + (11 * (b->data.size() + 3) + 2) * b->narrow * 25.4 / print::dpiValue(settings.dpi);
+                y = b->y;
+            }
+            const double top = fromBottom ? kAltura - y - h : y;
+            QVERIFY2(top >= 0 && top + h <= kAltura, qPrintable(QString::number(top)));
+            QVERIFY2(right <= 60.0, qPrintable(QString::number(right)));
+            if (!bands.isEmpty())
+                QVERIFY2(top >= bands.last().bottom, qPrintable(u"sobreposição no item %1"_s.arg(bands.size())));
+            bands.append({top, top + h});
+        }
+        QCOMPARE(bands.size(), 12);   // 11 linhas de texto e o código de barras, sem logotipo
     }
 
     void testLabelWithoutModel()

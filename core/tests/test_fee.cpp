@@ -36,11 +36,15 @@ private Q_SLOTS:
         QCOMPARE(r.valor, Money::fromCents(cents));
         QCOMPARE(r.tabela, tabela);
 
-        // A ordem em que as linhas chegam não muda nada.
+        // As linhas valem na ordem em que chegam (a do servidor), sem nova
+        // ordenação: invertidas, a primeira delas dá a tabela.
         std::reverse(rows.begin(), rows.end());
-        const fee::FeeResult reversed = fee::calculateFee(rows, bands, entrada, saida);
-        QCOMPARE(reversed.valor, r.valor);
-        QCOMPARE(reversed.tabela, r.tabela);
+        if (!r.tabela.isEmpty()) {
+            const fee::TariffRow& first = rows.front();
+            const fee::FeeResult reversed =
+                fee::calculateFee(rows, feecases::bandsOf(tariffs, first.id), entrada, saida);
+            QCOMPARE(reversed.tabela, QString::number(first.id) + u'-' + first.descricao);
+        }
     }
 
     // O mapa de dias da semana concorda com o nome por extenso da rotina comum.

@@ -153,6 +153,53 @@ private Q_SLOTS:
         QCOMPARE(tabela, u"1-Padrão"_s);
     }
 
+    // A ordem das linhas é a do servidor: brancos finais de ATE não contam e
+    // NULL vem antes do texto vazio. A primeira linha dá a tabela e decide a
+    // soma do dia (uma tarifa com ATE inválido ficaria na frente por engano).
+    void serverOrderOfBands_data()
+    {
+        QTest::addColumn<QVariant>("atePrimeira");
+        QTest::addColumn<QVariant>("ateSegunda");
+        QTest::addColumn<int>("minutos");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<qint64>("cents");
+
+        const QVariant nulo(QMetaType::fromType<QString>());
+        QTest::newRow("branco final: empate, a primeira tarifa")
+            << QVariant(u"1:00 "_s) << QVariant(u"1:00"_s) << 30 << u"1-Primeira"_s << 1200LL;
+        QTest::newRow("branco final, dia e meio: preço do dia da primeira")
+            << QVariant(u"1:00 "_s) << QVariant(u"1:00"_s) << 36 * 60 << u"1-Primeira"_s << 3500LL;
+        QTest::newRow("NULL antes do vazio")
+            << QVariant(QString(u""_s)) << nulo << 30 << u"2-Segunda"_s << 1200LL;
+    }
+
+    void serverOrderOfBands()
+    {
+        QFETCH(QVariant, atePrimeira);
+        QFETCH(QVariant, ateSegunda);
+        QFETCH(int, minutos);
+        QFETCH(QString, tabela);
+        QFETCH(qint64, cents);
+
+        Tariff primeira = feecases::withMax(feecases::padrao(), 3000);
+        primeira.descricao = u"Primeira"_s;
+        primeira.faixas = {{0, u"00:00"_s, u"01:00"_s, Money::fromCents(500)}};
+        Tariff segunda;
+        segunda.id = 2;
+        segunda.descricao = u"Segunda"_s;
+        segunda.faixas = {{0, u"00:00"_s, u"01:00"_s, Money::fromCents(700)}};
+        storeTariffs({primeira, segunda}, m_carro);
+        const QString ate = u"UPDATE TABELA_PRECO_ITENS SET ATE = :ATE WHERE TABELA_PRECO_ID = :T"_s;
+        f.db().exec(ate, {{u"ATE"_s, atePrimeira}, {u"T"_s, 1}});
+        f.db().exec(ate, {{u"ATE"_s, ateSegunda}, {u"T"_s, 2}});
+
+        const QDateTime entrada = feecases::at(feecases::kSegunda, 10, 0);
+        QString got;
+        const double valor = calcula(QString::number(m_carro), entrada, entrada.addSecs(minutos * 60), got);
+        QCOMPARE(got, tabela);
+        QCOMPARE(valor, Money::fromCents(cents).toDouble());
+    }
+
     // Os comandos de uma chamada não crescem com os dias inteiros da permanência.
     void statementsDoNotGrowWithDays()
     {

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -371,6 +372,33 @@ private Q_SLOTS:
         QVERIFY(!w->janelaAberta(u"TfrmCadastroTarifas"_s));
     }
 
+    // Diálogo de outra biblioteca pelo nome da classe: dono, propriedades,
+    // modal e liberado depois; classe sem fábrica ou que não é diálogo: -1.
+    void executarModal()
+    {
+        WindowFactories fabricas;
+        fabricas.add(u"TfrmDialogoTeste"_s, [](AppContext&) -> QWidget* { return new QDialog; });
+        fabricas.add(u"TfrmNaoDialogo"_s, [](AppContext&) -> QWidget* { return new QWidget; });
+        auto w = principal(fabricas, false);
+        QWidget dono;
+        QPointer<QDialog> aberto;
+        QString log;
+        QWidget* pai = nullptr;
+        f.dialogs().modalHandler = [&](QDialog& d) {
+            aberto = &d;
+            pai = d.parentWidget();
+            log = d.property("pLog").toString();
+            return 7;
+        };
+        QCOMPARE(w->ExecutarModal(u"TfrmDialogoTeste"_s, &dono, {{u"pLog"_s, u"15"_s}}), 7);
+        f.dialogs().modalHandler = nullptr;
+        QCOMPARE(log, u"15"_s);
+        QCOMPARE(pai, &dono);
+        QVERIFY(aberto.isNull());
+        QCOMPARE(w->ExecutarModal(u"TfrmNaoDialogo"_s, &dono, {}), -1);
+        QCOMPARE(w->ExecutarModal(u"TfrmInexistente"_s, &dono, {}), -1);
+    }
+
     void direitosDoMenu_data()
     {
         QTest::addColumn<QList<int>>("desligados");
@@ -533,30 +561,37 @@ private Q_SLOTS:
         }
     }
 
+    // O atualizador ausente ou que não parte: nada é dito.
     void atualizarSistema_data()
     {
         QTest::addColumn<bool>("existe");
-        QTest::newRow("ausente") << false;
-        QTest::newRow("presente") << true;
+        QTest::addColumn<bool>("parte");
+        QTest::newRow("ausente") << false << true;
+        QTest::newRow("presente") << true << true;
+        QTest::newRow("presente, não parte") << true << false;
     }
 
     void atualizarSistema()
     {
         QFETCH(bool, existe);
+        QFETCH(bool, parte);
         const QString renovix = f.programDir() + u"/Renovix"_s;
+        QFile::remove(renovix);
         if (existe)
             criaArquivo(renovix);
+        f.processes().result = parte;
         auto w = principal({});
         acao(*w, u"AtualizarSistema1"_s)->trigger();
+        f.processes().result = true;
+        QVERIFY2(f.dialogs().records.isEmpty(), qPrintable(f.dialogs().texts().join(u'|')));
         if (existe) {
             QCOMPARE(f.processes().started.size(), 1);
             QCOMPARE(f.processes().started[0].program, renovix);
             QVERIFY(f.processes().started[0].arguments.isEmpty());
-            QVERIFY(f.dialogs().records.isEmpty());
         } else {
             QVERIFY(f.processes().started.isEmpty());
-            QCOMPARE(f.dialogs().texts(), QStringList{u"Programa de atualização não encontrado: "_s + renovix});
         }
+        QFile::remove(renovix);
     }
 
     void atualizaStatus_data()

@@ -274,7 +274,7 @@ private Q_SLOTS:
         other->Conexao().exec(u"UPDATE INICIA_CAIXA SET FECHADO = 'S' WHERE ID_INICIA = :I"_s, {{u"I"_s, sessao}});
 
         lancar(p, u"Sangria"_s, u"10,00"_s);
-        QCOMPARE(f.dialogs().texts(), QStringList{u"Caixa ainda não foi aberto! Tecle <ENTER>."_s});
+        QCOMPARE(f.dialogs().texts(), QStringList{u"O caixa foi fechado em outra estação! Tecle <ENTER>."_s});
         QCOMPARE(count(u"SELECT COUNT(*) FROM CAIXA"_s), 1);
         QCOMPARE(f.dados().pCaixaAberto, u"N"_s);
     }
@@ -297,6 +297,29 @@ private Q_SLOTS:
         const QStringList detail = f.printSink().last().markup;
         QVERIFY2(detail.contains(u"</fn>Saldo : 112,50"_s), qPrintable(detail.join(u'\n')));
         QVERIFY(detail.join(u'\n').contains(u"Ticket sem tarifa"_s));
+    }
+
+    // Na grade um valor nulo fica vazio (o pagamento não tem saída, a despesa
+    // não tem entrada); um zero gravado aparece como 0,00.
+    void nullAmountsShowEmpty()
+    {
+        const int sessao = openSession(f.db(), u"100,00"_s, admin);
+        addMovement(f.db(), sessao, 4, Money::fromCents(1250), db::null<double>(), admin, u"Ticket pago"_s);
+        f.db().exec(u"INSERT INTO CAIXA (ID_CAIXA, ID_INICIA, DATA, DESCRICAO, DEBITO, ORIGEM, USUARIO_ID)"
+                    u" VALUES (0, :I, CURRENT_TIMESTAMP, 'Vale', 5, 6, :U)"_s,
+                    {{u"I"_s, sessao}, {u"U"_s, admin}});
+        auto w = openCaixa();
+        const CaixaModel* m = w->caixaPage()->caixaModel();
+        QCOMPARE(m->rowCount(), 3);
+        auto cell = [&](int row, int col) { return m->data(m->index(row, col), Qt::DisplayRole).toString(); };
+        QMap<QString, QStringList> porDescricao;
+        for (int r = 0; r < m->rowCount(); ++r)
+            porDescricao[cell(r, CaixaModel::ColObservacao)] = {cell(r, CaixaModel::ColEntrada),
+                                                                cell(r, CaixaModel::ColSaida)};
+        QCOMPARE(porDescricao.value(u"mov"_s), (QStringList{u"100,00"_s, u"0,00"_s}));
+        QCOMPARE(porDescricao.value(u"Ticket pago"_s), (QStringList{u"12,50"_s, QString()}));
+        QCOMPARE(porDescricao.value(u"Vale"_s), (QStringList{QString(), u"5,00"_s}));
+        QCOMPARE(w->caixaPage()->saldo(), Money::fromCents(10750));
     }
 
     void printReport_data()

@@ -195,7 +195,12 @@ private Q_SLOTS:
         auto* button = w->findChild<QToolButton*>(tile);
         QVERIFY(button);
         QVERIFY(button->isEnabled());
+        auto* convenios = w->findChild<QComboBox*>(u"cmbbxConvenio"_s);
+        QVERIFY(convenios);
+        convenios->addItem(u"de uma pesquisa anterior"_s);
         button->click();
+        // "Pagamentos" esvazia a lista de convênios; os outros blocos não mexem nela.
+        QCOMPARE(convenios->count() == 0, page == u"tbshtPagamento");
         auto* pages = w->findChild<QTabWidget*>(u"pgcntrlDados"_s);
         QVERIFY(pages->isVisible());
         QCOMPARE(pages->currentWidget()->objectName(), page);
@@ -308,6 +313,58 @@ private Q_SLOTS:
         other->Conexao().exec(u"UPDATE TICKETS SET IDENTIFICADOR = 'TROCADO' WHERE IDENTIFICADOR = 'SEGUNDO'"_s);
         QTest::qWait(80);
         QCOMPARE(identifiers(*w->entradaModel()), (QStringList{u"PRIMEIRO"_s, u"SEGUNDO"_s}));
+    }
+
+    // Banco fora do ar: várias recargas falham e só a primeira mostra a
+    // caixa; quando o banco volta a recarga se recupera sozinha (a conexão é
+    // reaberta), e uma nova queda mostra uma nova caixa.
+    void refreshOutageShowsOneBox()
+    {
+        addTicket({u"ANTES"_s});
+        auto w = openDesk();
+        pageEntradas(*w);
+        QCOMPARE(w->entradaModel()->rowCount(), 1);
+        const db::ConnectionParams good = f.db().params();
+        db::ConnectionParams down = good;
+        down.host = u"127.0.0.1"_s;
+        down.port = 1;   // ninguém escuta: o servidor "caiu"
+        auto fallDown = [&] {
+            QVERIFY_THROWS_EXCEPTION(db::Error, f.db().open(down));
+        };
+
+        fallDown();
+        for (int i = 0; i < 4; ++i)
+            w->AtualizaEntradas();
+        QCOMPARE(f.dialogs().records.size(), 1);
+        QCOMPARE(f.dialogs().records.first().call, u"error"_s);
+
+        f.db().open(good);   // o servidor voltou
+        addTicket(f.secondStation()->Conexao(), {u"DEPOIS"_s});
+        w->AtualizaEntradas();
+        QCOMPARE(w->entradaModel()->rowCount(), 2);
+        QCOMPARE(f.dialogs().records.size(), 1);
+
+        fallDown();
+        w->AtualizaEntradas();
+        w->AtualizaEntradas();
+        QCOMPARE(f.dialogs().records.size(), 2);
+        f.db().open(good);
+    }
+
+    // A sessão da estação derrubada no servidor: a próxima recarga reabre a
+    // conexão e segue, sem caixa nenhuma.
+    void refreshReconnectsAfterKilledSession()
+    {
+        addTicket({u"ANTES"_s});
+        auto w = openDesk();
+        pageEntradas(*w);
+        const int id = f.db().selectOne(u"SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE"_s)->toInt(u"ID");
+        auto other = f.secondStation();
+        other->Conexao().exec(u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"_s, {{u"ID"_s, id}});
+        addTicket(other->Conexao(), {u"DEPOIS"_s});
+        w->AtualizaEntradas();
+        QVERIFY2(f.dialogs().records.isEmpty(), qPrintable(f.dialogs().lastText()));
+        QCOMPARE(w->entradaModel()->rowCount(), 2);
     }
 
     void newEntry_data()
@@ -528,7 +585,8 @@ private Q_SLOTS:
         child<QLineEdit>(*w, "edtPlaca")->setText(u"NOVA999"_s);
         other->Conexao().exec(u"UPDATE TICKETS SET ESTADO = 1 WHERE ID = :ID"_s, {{u"ID"_s, pagoDepois}});
         child<QPushButton>(*w, "btbtnGravarEntrada")->click();
-        QCOMPARE(f.dialogs().texts(), QStringList{u"Ticket não encontrado! Tecle <ENTER>."_s});
+        // A mensagem diz o que a outra estação fez.
+        QCOMPARE(f.dialogs().texts(), QStringList{u"Ticket já pago em outra estação! Tecle <ENTER>."_s});
         QVERIFY(!panel->isVisible());
         QCOMPARE(w->ticketEmEdicao(), std::nullopt);
         t = f.db().selectOne(u"SELECT * FROM TICKETS WHERE ID = :ID"_s, {{u"ID"_s, pagoDepois}});

@@ -124,6 +124,7 @@ private Q_SLOTS:
         insertConvenio(u"Perc 12,55"_s, 1, 12.55);
         insertConvenio(u"Desc 2"_s, 2, 2);
         insertConvenio(u"Desc 15"_s, 2, 15);
+        insertConvenio(u"Perc 150"_s, 1, 150);
         insertConvenio(u"Min 30"_s, 3, 30);
         insertConvenio(u"Farmacia"_s, 2, 1, 1);
     }
@@ -278,41 +279,112 @@ private Q_SLOTS:
         QCOMPARE(value(*p, "crrncedtTroco"), Money());
     }
 
-    // Um desconto maior que o valor é recusado e a página volta a "Nenhum".
-    void discountAboveAmountRefused()
+    void discountAboveFeePaysZero_data()
     {
+        QTest::addColumn<QString>("agreement");
+        QTest::newRow("desconto de 15,00 sobre 10,00") << u"Desc 15"_s;
+        QTest::newRow("percentual de 150") << u"Perc 150"_s;
+    }
+
+    // Um desconto maior que a tarifa: o cliente paga 0,00 e o desconto guardado
+    // (ticket, cupom) é a tarifa, nunca mais do que foi cobrado.
+    void discountAboveFeePaysZero()
+    {
+        QFETCH(QString, agreement);
         const int id = ticket(u"99"_s, at(10, 0));
         auto p = page();
         pesquisa(*p, u"99"_s);
-        convenio(*p, u"Desc 15"_s);
-        QCOMPARE(f.dialogs().texts(),
-                 QStringList{u"O desconto não pode ser maior que o valor a pagar! Tecle <ENTER>."_s});
-        QCOMPARE(child<QComboBox>(*p, "cmbbxConvenio")->currentIndex(), 0);
-        QCOMPARE(value(*p, "crrncedtValorPagar"), Money::fromCents(1000));
-        QCOMPARE(value(*p, "crrncedtDesconto"), Money());
-        QVERIFY(!child<NumberEdit>(*p, "crrncedtDesconto")->isEnabled());
+        convenio(*p, agreement);
+        QCOMPARE(f.dialogs().texts(), QStringList());
+        QCOMPARE(child<QComboBox>(*p, "cmbbxConvenio")->currentText(), agreement);
+        QCOMPARE(value(*p, "crrncedtValorPagar"), Money());
+        QCOMPARE(value(*p, "crrncedtDesconto"), Money::fromCents(1000));
+        QCOMPARE(value(*p, "crrnedtDinheiro"), Money());
 
-        f.dialogs().clear();
+        f.dialogs().confirmAnswers = {true};
+        child<QPushButton>(*p, "btbtnGravaPagamento")->click();
+        const db::Row t = ticketRow(id);
+        QCOMPARE(t.toInt(u"ESTADO"), 1);
+        QCOMPARE(Money::fromDb(t.value(u"PAGTO_VALOR"), 2), Money());
+        QCOMPARE(Money::fromDb(t.value(u"DESCONTO"), 2), Money::fromCents(1000));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM CAIXA WHERE TICKET_ID = :T AND CREDITO = 0"_s, {{u"T"_s, id}}), 1);
+        const QString text = f.printSink().last().markup.join(u'\n');
+        QVERIFY2(text.contains(u"Tarifa    : 10,00"_s), qPrintable(text));
+        QVERIFY(text.contains(u"Desconto  : 10,00"_s));
+        QVERIFY(text.contains(u"VALOR TOTAL PAGO : 0,00"_s));
+    }
+
+    // Um convênio "Minutos" escolhido bem depois da pesquisa é cobrado no
+    // momento da pesquisa, o mesmo que fica gravado como hora do pagamento.
+    void agreementPricedAtSearchMoment()
+    {
+        const int id = ticket(u"909"_s, at(9, 0));
+        f.clock().set(at(10, 0));
+        auto p = page();
+        pesquisa(*p, u"909"_s);
+        QCOMPARE(value(*p, "crrncedtValorPagar"), Money::fromCents(1200));   // 1 h
+        f.clock().set(at(11, 0));
+        convenio(*p, u"Min 30"_s);
+        QCOMPARE(value(*p, "crrncedtValorPagar"), Money::fromCents(1000));   // 30 min, não 1 h 30
         f.dialogs().confirmAnswers = {false};
         child<QPushButton>(*p, "btbtnGravaPagamento")->click();
         const db::Row t = ticketRow(id);
+        QCOMPARE(toNaive(t.value(u"PAGTO_DATA_HORA").toDateTime()), at(10, 0));
         QCOMPARE(Money::fromDb(t.value(u"PAGTO_VALOR"), 2), Money::fromCents(1000));
-        QCOMPARE(Money::fromDb(t.value(u"DESCONTO"), 2), Money());
+    }
+
+    void notPayableState_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::newRow("estado 2") << 2;
+        QTest::newRow("estado 5") << 5;
+        QTest::newRow("estado negativo") << -1;
+    }
+
+    // Um ticket nem aberto nem pago (dados importados ou antigos) não herda os
+    // valores do ticket anterior e não pode ser gravado.
+    void notPayableState()
+    {
+        QFETCH(int, estado);
+        ticket(u"100"_s, at(10, 0));
+        const int outro = ticket(u"200"_s, at(9, 0));
+        f.db().exec(u"UPDATE TICKETS SET ESTADO = :E WHERE ID = :ID"_s, {{u"E"_s, estado}, {u"ID"_s, outro}});
+        const db::Row antes = ticketRow(outro);
+        auto p = page();
+        pesquisa(*p, u"100"_s);
+        QCOMPARE(value(*p, "crrncedtValorPagar"), Money::fromCents(1000));
+        pesquisa(*p, u"200"_s);
+        QCOMPARE(f.dialogs().texts(), QStringList());
+        QCOMPARE(child<QLineEdit>(*p, "edtStatusPagamento")->text(), PagamentoPage::naoPagavelText());
+        QCOMPARE(p->ticketId(), std::nullopt);
+        QVERIFY(!child<QPushButton>(*p, "btbtnGravaPagamento")->isEnabled());
+        QVERIFY(!child<QComboBox>(*p, "cmbbxConvenio")->isEnabled());
+        QCOMPARE(child<NumberEdit>(*p, "crrncedtValorPagar")->text(), QString());
+        QCOMPARE(child<QLineEdit>(*p, "edtDataPagamento")->text(), QString());
+        p->btbtnGravaPagamentoClick();
+        QCOMPARE(count(u"SELECT COUNT(*) FROM CAIXA"_s), 0);
+        QCOMPARE(ticketRow(outro).values(), antes.values());
     }
 
     void lostRace_data()
     {
         QTest::addColumn<QString>("outra");
+        QTest::addColumn<QString>("mensagem");
         QTest::newRow("pago por outra estação")
-            << u"UPDATE TICKETS SET ESTADO = 1, PAGTO_VALOR = 10, PAGTO_DATA_HORA = CURRENT_TIMESTAMP"_s;
-        QTest::newRow("saiu pelo portão") << u"UPDATE TICKETS SET ESTADO = 3, SAIDA_CONFIRMADO = 1"_s;
-        QTest::newRow("cancelado") << u"UPDATE TICKETS SET CANCELADO = 1"_s;
+            << u"UPDATE TICKETS SET ESTADO = 1, PAGTO_VALOR = 10, PAGTO_DATA_HORA = CURRENT_TIMESTAMP"_s
+            << u"Ticket já pago em outra estação! Tecle <ENTER>."_s;
+        QTest::newRow("saiu pelo portão") << u"UPDATE TICKETS SET ESTADO = 3, SAIDA_CONFIRMADO = 1"_s
+                                          << u"A saída deste ticket já foi registrada! Tecle <ENTER>."_s;
+        QTest::newRow("cancelado") << u"UPDATE TICKETS SET CANCELADO = 1"_s
+                                   << u"Ticket cancelado em outra estação! Tecle <ENTER>."_s;
     }
 
-    // O ticket mudou depois da pesquisa: nada é gravado e a página limpa.
+    // O ticket mudou depois da pesquisa: nada é gravado, a mensagem diz o que
+    // houve e a página limpa.
     void lostRace()
     {
         QFETCH(QString, outra);
+        QFETCH(QString, mensagem);
         const int id = ticket(u"123"_s, at(10, 0));
         auto p = page();
         pesquisa(*p, u"123"_s);
@@ -322,7 +394,7 @@ private Q_SLOTS:
         const db::Row antes = ticketRow(id);
 
         child<QPushButton>(*p, "btbtnGravaPagamento")->click();
-        QCOMPARE(f.dialogs().texts(), QStringList{kNaoEncontrado});
+        QCOMPARE(f.dialogs().texts(), QStringList{mensagem});
         QCOMPARE(count(u"SELECT COUNT(*) FROM CAIXA"_s), 0);
         QCOMPARE(ticketRow(id).values(), antes.values());
         QCOMPARE(p->ticketId(), std::nullopt);
@@ -340,7 +412,7 @@ private Q_SLOTS:
         other->Conexao().exec(u"UPDATE INICIA_CAIXA SET FECHADO = 'S' WHERE ID_INICIA = :I"_s, {{u"I"_s, sessao}});
 
         child<QPushButton>(*p, "btbtnGravaPagamento")->click();
-        QCOMPARE(f.dialogs().texts(), QStringList{u"Caixa ainda não foi aberto! Tecle <ENTER>."_s});
+        QCOMPARE(f.dialogs().texts(), QStringList{u"O caixa foi fechado em outra estação! Tecle <ENTER>."_s});
         QCOMPARE(count(u"SELECT COUNT(*) FROM CAIXA"_s), 0);
         const db::Row t = ticketRow(id);
         QCOMPARE(t.toInt(u"ESTADO"), 0);

@@ -302,12 +302,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString saiu = u"UPDATE TICKETS SET ESTADO = 3, SAIDA_CONFIRMADO = 1,"
                              u" SAIDA_DATA_HORA = CURRENT_TIMESTAMP"_s;
-        const QString perdido = u"Ticket não encontrado"_s;
-        QTest::newRow("saiu pela catraca") << saiu << false << perdido;
-        QTest::newRow("cancelado") << u"UPDATE TICKETS SET CANCELADO = 1"_s << false << perdido;
-        QTest::newRow("saiu pela catraca durante a senha") << saiu << true << perdido;
+        const QString saiuText = u"A saída deste ticket já foi registrada! Tecle <ENTER>."_s;
+        QTest::newRow("saiu pela catraca") << saiu << false << saiuText;
+        QTest::newRow("cancelado") << u"UPDATE TICKETS SET CANCELADO = 1"_s << false
+                                   << u"Ticket cancelado em outra estação! Tecle <ENTER>."_s;
+        QTest::newRow("saiu pela catraca durante a senha") << saiu << true << saiuText;
         QTest::newRow("caixa fechado") << u"UPDATE INICIA_CAIXA SET FECHADO = 'S'"_s << false
-                                       << u"Caixa ainda não foi aberto! Tecle <ENTER>."_s;
+                                       << u"O caixa foi fechado em outra estação! Tecle <ENTER>."_s;
     }
 
     // Outra estação ou a catraca chegou antes: nada é gravado por cima, a
@@ -338,7 +339,7 @@ private Q_SLOTS:
         const db::Row t = ticket(id);
         QVERIFY(t.isNull(u"SAIDA_USUARIO_ID"));
         QVERIFY(t.isNull(u"ID_INICIA"));
-        if (message != u"Ticket não encontrado"_s)
+        if (other.contains(u"INICIA_CAIXA"_s))   // só a sessão mudou: o ticket segue pago
             verifyUntouched(id);
         QVERIFY(!child<QGroupBox>(*p, "pnlRegistraSaida")->isVisible());
         QVERIFY(!gravarEnabled(*p));

@@ -316,7 +316,7 @@ private Q_SLOTS:
         f.dialogs().confirmAnswers = {true};
         child<QPushButton>(p, "btbtnGravaVenda")->click();
         QCOMPARE(f.dialogs().texts(), (QStringList{u"Confirma a venda deste produto?"_s,
-                                                   u"Caixa ainda não foi aberto! Tecle <ENTER>."_s}));
+                                                   u"O caixa foi fechado em outra estação! Tecle <ENTER>."_s}));
         QCOMPARE(count(u"SELECT (SELECT COUNT(*) FROM VENDA) + (SELECT COUNT(*) FROM PRODUTO_ESTOQUE)"
                        u" + (SELECT COUNT(*) FROM CAIXA) FROM RDB$DATABASE"_s), 0);
         QCOMPARE(f.dados().pCaixaAberto, u"N"_s);
@@ -566,7 +566,7 @@ private Q_SLOTS:
         other->Conexao().exec(u"UPDATE INICIA_CAIXA SET FECHADO = 'S' WHERE ID_INICIA = :I"_s, {{u"I"_s, sessao}});
         f.dialogs().confirmAnswers = {true};
         child<QPushButton>(p, "btbtnBaixarConta")->click();
-        QCOMPARE(f.dialogs().lastText(), u"Caixa ainda não foi aberto! Tecle <ENTER>."_s);
+        QCOMPARE(f.dialogs().lastText(), u"O caixa foi fechado em outra estação! Tecle <ENTER>."_s);
         QCOMPARE(rowsWritten(), 0);
         QCOMPARE(p.contaModel()->rowCount(), 1);
         p.dbgrdDadosDblClick();

@@ -2,6 +2,8 @@
 #include "common/IniFile.h"
 #include "monitor/MonitorWindow.h"
 #include "monitor/tests/EquipmentRows.h"
+#include "schema/DatabaseCreator.h"
+#include "schema/DatabaseUpgrade.h"
 #include "tests/support/EquipmentSimulator.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingDialogs.h"
@@ -46,9 +48,10 @@ class TestMonitorWindow : public QObject {
     }
     QString dataIni() const { return m_programDir.path() + u"/Data.ini"_s; }
 
-    std::unique_ptr<MonitorWindow> window()
+    std::unique_ptr<MonitorWindow> window(std::function<void(db::Db&)> afterConnect = {})
     {
         MonitorSettings s;
+        s.afterConnect = std::move(afterConnect);
         s.programDir = m_programDir.path();
         s.programFile = QCoreApplication::applicationFilePath();
         s.reconnectIntervalMs = 600000;
@@ -98,6 +101,31 @@ private Q_SLOTS:
         for (Link l : {Link::Entrada, Link::Saida, Link::Liberacao})
             QVERIFY(w->statusPanel(l)->text().isEmpty());
         QVERIFY(w->mmLogErro()->toPlainText().isEmpty());
+    }
+
+    // Depois da conexão da partida o banco é atualizado (o que o programa põe
+    // em afterConnect); uma falha ali vai ao "Log de Erros" e a partida segue.
+    void upgradeAfterConnecting()
+    {
+        m_tdb.db().execScript(u"DROP INDEX IX_LOG_CAMERA_TICKET"_s);
+        auto w = window([](db::Db& conexao) { schema::upgradeDatabase(conexao); });
+        QVERIFY(w->conectado());
+        QVERIFY(m_tdb.db().selectOne(u"SELECT 1 AS ACHOU FROM RDB$INDICES"
+                                     u" WHERE RDB$INDEX_NAME = 'IX_LOG_CAMERA_TICKET'"_s));
+        QVERIFY(w->mmLogErro()->toPlainText().isEmpty());
+        w.reset();   // a janela usa a conexão que a próxima substitui
+
+        int chamadas = 0;
+        auto falha = window([&](db::Db& conexao) {
+            ++chamadas;
+            QVERIFY(conexao.isOpen());
+            throw schema::CreatorError(u"Falha ao atualizar o banco de dados (teste)"_s);
+        });
+        QCOMPARE(chamadas, 1);
+        QVERIFY(falha->conectado());
+        QVERIFY(m_dialogs.records.isEmpty());
+        QVERIFY2(falha->mmLogErro()->toPlainText().contains(u"Falha ao atualizar o banco de dados (teste)"_s),
+                 qPrintable(falha->mmLogErro()->toPlainText()));
     }
 
     // Toda falha de conexão dá a mesma caixa, fica no "Log de Erros" e a

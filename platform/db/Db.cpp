@@ -88,8 +88,18 @@ Transaction::Transaction(Db& db) : m_db(db)
 {
     if (m_db.m_inTransaction)
         throw Error(ErrorKind::Statement, u"Transação aninhada não é permitida"_s);
-    if (!m_db.m_db.transaction())
-        m_db.fail(m_db.m_db.lastError(), u"START TRANSACTION"_s);
+    // Uma conexão que caiu é reaberta aqui, antes de qualquer comando: nada
+    // foi feito nela ainda, então tentar de novo numa sessão nova é seguro.
+    if (m_db.m_lost)
+        m_db.reopen();
+    if (!m_db.m_db.transaction()) {
+        const QSqlError e = m_db.m_db.lastError();
+        if (classifyError(e.nativeErrorCode().toInt(), e.text()) != ErrorKind::Connection)
+            m_db.fail(e, u"START TRANSACTION"_s);
+        m_db.reopen();
+        if (!m_db.m_db.transaction())
+            m_db.fail(m_db.m_db.lastError(), u"START TRANSACTION"_s);
+    }
     m_db.m_inTransaction = true;
     m_active = true;
 }
@@ -168,6 +178,7 @@ void Db::open(const ConnectionParams& params)
 {
     close();
     m_params = params;
+    m_lost = true;   // até abrir: o próximo uso tenta de novo
     if (!m_db.isValid())
         throw Error(ErrorKind::Connection, u"O driver QIBASE do Qt não está instalado (pacote libqt6sql6-ibase)."_s);
     m_db.setHostName(params.host);
@@ -179,6 +190,12 @@ void Db::open(const ConnectionParams& params)
         const QSqlError e = m_db.lastError();
         throw Error(ErrorKind::Connection, e.text(), e.nativeErrorCode().toInt());
     }
+    m_lost = false;
+}
+
+void Db::reopen()
+{
+    open(ConnectionParams(m_params));   // falhando, continua marcada para a próxima vez
 }
 
 void Db::close()
@@ -187,6 +204,7 @@ void Db::close()
     m_reader->clear();
     m_columns.clear();
     m_inTransaction = false;
+    m_lost = false;   // fechada de propósito: nada a reabrir
     if (m_db.isOpen())
         m_db.close();
 }
@@ -198,7 +216,7 @@ bool Db::isOpen() const
 
 void Db::ensureOpen()
 {
-    if (m_db.isOpen()) {
+    if (m_db.isOpen() && !m_lost) {
         QSqlQuery probe(m_db);
         if (probe.exec(u"SELECT 1 FROM RDB$DATABASE"_s))
             return;
@@ -212,10 +230,13 @@ void Db::fail(const QSqlError& e, const QString& sql)
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text();
-    throw Error(classifyError(code, e.text()), text, code);
+    const ErrorKind kind = classifyError(code, e.text());
+    if (kind == ErrorKind::Connection)
+        m_lost = true;   // reaberta no próximo uso
+    throw Error(kind, text, code);
 }
 
-Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affected)
+Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affected, std::vector<Column>* columns)
 {
     if (!m_db.isOpen())
         throw Error(ErrorKind::Connection, u"Banco de dados não conectado."_s);
@@ -238,14 +259,19 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
         if (affected)
             *affected = isDml(sql) ? q.numRowsAffected() : 0;
         if (wantRows || q.isSelect()) {
-            auto known = m_columns.constFind(sql);
+            // Com a descrição pedida, o registro do driver é lido sempre.
+            auto known = columns ? m_columns.cend() : m_columns.constFind(sql);
             if (known == m_columns.cend()) {
                 const QSqlRecord rec = q.record();
                 auto names = std::make_shared<QStringList>();
                 Columns cols;
                 for (int i = 0; i < rec.count(); ++i) {
+                    const QSqlField field = rec.field(i);
                     names->append(rec.fieldName(i));
-                    cols.isChar.push_back((rec.field(i).typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
+                    cols.isChar.push_back((field.typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
+                    if (columns)
+                        columns->push_back({rec.fieldName(i), field.typeID() & ~1, qMax(field.precision(), 0),
+                                            field.length(), field.metaType()});
                 }
                 cols.names = names;
                 if (m_columns.size() >= 500)
@@ -290,19 +316,38 @@ Rows Db::select(const QString& sql, const Binds& binds)
 {
     if (m_inTransaction)
         return run(sql, binds, true, nullptr);
-    if (!m_db.isOpen())
-        throw Error(ErrorKind::Connection, u"Banco de dados não conectado."_s);
-    // Comando preparado guardado, numa transação nova a cada leitura.
-    if (std::optional<Rows> rows = m_reader->select(sql, binds, m_rowsRead)) {
-        ++m_statements;
-        return std::move(*rows);
-    }
     // Leitura numa transação própria, encerrada logo: enxerga o que as outras
-    // estações já confirmaram e não prende versões antigas no servidor.
-    Transaction tx(*this);
-    Rows rows = tx.select(sql, binds);
-    tx.commit();
-    return rows;
+    // estações já confirmaram e não prende versões antigas no servidor. Se a
+    // conexão cai no meio, a leitura é refeita uma vez numa conexão nova (ler
+    // de novo não muda nada no banco; uma gravação nunca é repetida assim).
+    for (int attempt = 1;; ++attempt) {
+        try {
+            // Comando preparado guardado, numa transação nova a cada leitura.
+            if (m_lost)
+                reopen();
+            if (m_db.isOpen()) {
+                std::optional<Rows> rows;
+                try {
+                    rows = m_reader->select(sql, binds, m_rowsRead);
+                } catch (const Error& e) {
+                    if (e.kind() == ErrorKind::Connection)
+                        m_lost = true;   // reaberta no próximo uso
+                    throw;
+                }
+                if (rows) {
+                    ++m_statements;
+                    return std::move(*rows);
+                }
+            }
+            Transaction tx(*this);
+            Rows rows = tx.select(sql, binds);
+            tx.commit();
+            return rows;
+        } catch (const Error& e) {
+            if (e.kind() != ErrorKind::Connection || attempt >= 2)
+                throw;
+        }
+    }
 }
 
 std::optional<Row> Db::selectOne(const QString& sql, const Binds& binds)
@@ -311,6 +356,19 @@ std::optional<Row> Db::selectOne(const QString& sql, const Binds& binds)
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
+}
+
+Result Db::selectWithColumns(const QString& sql, const Binds& binds)
+{
+    Result result;
+    if (m_inTransaction) {
+        result.rows = run(sql, binds, true, nullptr, &result.columns);
+        return result;
+    }
+    Transaction tx(*this);
+    result.rows = run(sql, binds, true, nullptr, &result.columns);
+    tx.commit();
+    return result;
 }
 
 void Db::execScript(const QString& sql)

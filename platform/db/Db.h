@@ -74,6 +74,24 @@ private:
 };
 using Rows = std::vector<Row>;
 
+// Descrição de uma coluna do resultado, como o servidor a informa (também
+// quando a leitura não traz linhas): tipo nativo do Firebird (sem o bit de
+// nulo: 452 CHAR, 448 VARCHAR, 496 INTEGER, 580 BIGINT, 510 TIMESTAMP, 570
+// DATE, 480 DOUBLE, 520 BLOB...), casas decimais de NUMERIC/DECIMAL e o tipo Qt.
+struct Column {
+    QString name;
+    int sqlType = 0;
+    int scale = 0;
+    int length = 0;
+    QMetaType metaType;
+};
+
+// Linhas lidas com a descrição das colunas.
+struct Result {
+    std::vector<Column> columns;
+    Rows rows;
+};
+
 struct ConnectionParams {
     QString host;       // vazio = arquivo aberto embutido (sem servidor)
     QString database;   // caminho do arquivo no servidor
@@ -113,6 +131,10 @@ public:
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
 
+    // Uma conexão que caiu (servidor reiniciado, sessão derrubada) é reaberta
+    // sozinha no próximo uso: a próxima leitura ou ação começa numa sessão
+    // nova. O comando que encontrou a queda lança Error(Connection); uma
+    // leitura avulsa é refeita uma vez, uma ação nunca.
     void open(const ConnectionParams& params);   // lança Error(Connection)
     void close();
     bool isOpen() const;
@@ -123,6 +145,8 @@ public:
     Rows select(const QString& sql, const Binds& binds = {});
     // Primeira linha da leitura, ou nada.
     std::optional<Row> selectOne(const QString& sql, const Binds& binds = {});
+    // Leitura que devolve também nomes, tipos e casas das colunas.
+    Result selectWithColumns(const QString& sql, const Binds& binds = {});
 
     // Uma ação = uma transação. Em conflito de atualização concorrente a ação
     // inteira é repetida (até 3 tentativas); os demais erros chegam ao chamador
@@ -147,8 +171,10 @@ public:
 
 private:
     friend class Transaction;
-    Rows run(const QString& sql, const Binds& binds, bool wantRows, int* affected);
+    Rows run(const QString& sql, const Binds& binds, bool wantRows, int* affected,
+             std::vector<Column>* columns = nullptr);
     [[noreturn]] void fail(const class QSqlError& e, const QString& sql);
+    void reopen();   // fecha e abre de novo com os mesmos parâmetros; lança Error(Connection)
 
     QSqlDatabase m_db;
     QString m_name;
@@ -156,6 +182,7 @@ private:
     int m_statements = 0;
     qint64 m_rowsRead = 0;
     bool m_inTransaction = false;
+    bool m_lost = false;   // a conexão caiu: reabrir antes do próximo comando
     std::unique_ptr<NativeReader> m_reader;
     // Nomes das colunas (e quais são CHAR) por texto de comando: ler o
     // registro do driver consulta o catálogo a cada coluna NUMERIC.

@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
+#include <QRegularExpression>
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -76,17 +79,107 @@ void appendLoginItem(QByteArray& spb, char tag, const QString& value)
     spb.append(bytes);
 }
 
-QString serviceName(const ServiceLogin& login)
+QString serverName(const ServiceLogin& login)
 {
     QString host = login.host.trimmed();
     if (host.isEmpty())
         host = u"localhost"_s;
     if (login.port > 0)
         host += u'/' + QString::number(login.port);
-    return host + u":service_mgr"_s;
+    return host;
+}
+
+QString serviceName(const ServiceLogin& login)
+{
+    return serverName(login) + u":service_mgr"_s;
+}
+
+// "host[/porta]:caminho" de uma ligação com um banco.
+QByteArray databaseName(const ServiceLogin& login, const QString& database)
+{
+    return serverName(login).toUtf8() + ':' + QFile::encodeName(database);
 }
 
 }  // namespace
+
+bool isGbakErrorLine(const QString& line)
+{
+    static const QRegularExpression error(u"^gbak:\\s*ERROR|Exiting before completion due to errors"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    return error.match(line).hasMatch();
+}
+
+namespace {
+
+// Erros de quem abre um arquivo que não é (ou não é mais) um banco deste
+// servidor.
+bool isNotADatabase(long gdsCode)
+{
+    return gdsCode == isc_bad_db_format || gdsCode == isc_wrong_ods || gdsCode == isc_io_error ||
+           gdsCode == isc_sys_request;
+}
+
+}  // namespace
+
+int otherAttachments(const ServiceLogin& login, const QString& database)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto item = [&dpb](char tag, const QByteArray& value) {
+        if (value.size() > 255)
+            throw FbError(u"Usuário ou senha longos demais."_s);
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    item(char(isc_dpb_user_name), login.user.toUtf8());
+    item(char(isc_dpb_password), login.password.toUtf8());
+    item(char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
+
+    const QByteArray name = databaseName(login, database);
+    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()),
+                            dpb.constData())) {
+        if (isNotADatabase(long(status[1])))
+            return 0;
+        throw statusError(status);
+    }
+
+    isc_tr_handle tr = 0;
+    ISC_LONG count = 0;
+    short nullFlag = 0;
+    const auto finish = [&] {
+        ISC_STATUS ignored[ISC_STATUS_LENGTH] = {};
+        if (tr)
+            isc_rollback_transaction(ignored, &tr);
+        isc_detach_database(ignored, &db);
+    };
+    if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)) {
+        const FbError e = statusError(status);
+        finish();
+        throw e;
+    }
+    alignas(XSQLDA) char daBuffer[XSQLDA_LENGTH(1)] = {};
+    auto* out = reinterpret_cast<XSQLDA*>(daBuffer);
+    out->version = SQLDA_VERSION1;
+    out->sqln = 1;
+    out->sqld = 1;
+    out->sqlvar[0].sqltype = SQL_LONG + 1;
+    out->sqlvar[0].sqllen = sizeof(ISC_LONG);
+    out->sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR*>(&count);
+    out->sqlvar[0].sqlind = &nullFlag;
+    static const char sql[] =
+        "SELECT CAST(COUNT(*) AS INTEGER) FROM MON$ATTACHMENTS"
+        " WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0";
+    if (isc_dsql_exec_immed2(status, &db, &tr, 0, sql, SQL_DIALECT_V6, nullptr, out)) {
+        const FbError e = statusError(status);
+        finish();
+        throw e;
+    }
+    finish();
+    return nullFlag ? 0 : int(count);
+}
 
 FbService::~FbService()
 {
@@ -131,14 +224,21 @@ void FbService::backup(const QString& database, const QString& backupFile, Backu
 void FbService::restore(const QString& backupFile, const QString& database, RestoreMode mode,
                         const LineFn& onLine)
 {
-    run(char(isc_action_svc_restore), database, backupFile,
-        mode == RestoreMode::Replace ? quint32(isc_spb_res_replace) : quint32(isc_spb_res_create), onLine);
+    // O arquivo é lido aqui e entregue ao servidor pela própria ligação
+    // ("stdin" do gbak): o usuário do servidor não precisa poder ler o backup,
+    // que é só do dono.
+    QFile input(backupFile);
+    if (!input.open(QIODevice::ReadOnly))
+        throw FbError(u"Não foi possível abrir o arquivo de backup %1: %2"_s.arg(backupFile, input.errorString()));
+    run(char(isc_action_svc_restore), database, u"stdin"_s,
+        mode == RestoreMode::Replace ? quint32(isc_spb_res_replace) : quint32(isc_spb_res_create), onLine,
+        &input);
 }
 
 // Backup e restauração levam os mesmos parâmetros: banco, arquivo de backup,
 // saída detalhada e opções.
 void FbService::run(char action, const QString& database, const QString& backupFile, quint32 options,
-                    const LineFn& onLine)
+                    const LineFn& onLine, QIODevice* input)
 {
     SpbWriter spb(action);
     spb.text(char(isc_spb_dbname), database);
@@ -146,7 +246,31 @@ void FbService::run(char action, const QString& database, const QString& backupF
     spb.flag(char(isc_spb_verbose));
     spb.number(char(isc_spb_options), options);
     start(spb.bytes());
-    readOutput(onLine);
+
+    // O serviço pode terminar sem erro sem ter feito tudo (um backup truncado
+    // restaura só o começo): vale a linha que o gbak escreve ao concluir, e
+    // nenhuma linha de erro.
+    const bool isBackup = action == char(isc_action_svc_backup);
+    const QString done = isBackup ? u"gbak:closing file, committing, and finishing"_s
+                                  : u"gbak:finishing, closing, and going home"_s;
+    bool completed = false;
+    QString firstError;
+    readOutput(
+        [&](const QString& line) {
+            if (line.startsWith(done))
+                completed = true;
+            else if (firstError.isEmpty() && isGbakErrorLine(line))
+                firstError = line;
+            if (onLine)
+                onLine(line);
+        },
+        input);
+    if (!firstError.isEmpty())
+        throw FbError(firstError);
+    if (!completed)
+        throw FbError(isBackup ? u"O servidor não confirmou o fim do backup."_s
+                               : u"O servidor não confirmou o fim da restauração: o arquivo de backup está "
+                                 u"incompleto ou danificado."_s);
 }
 
 void FbService::start(const QByteArray& request)
@@ -165,22 +289,50 @@ void FbService::start(const QByteArray& request)
 // responde com uma linha vazia marcada por isc_info_svc_timeout (ou
 // isc_info_data_not_ready): consulta-se de novo. Uma linha vazia sem marca é o
 // fim da saída. Um erro do serviço (banco inexistente, arquivo travado) chega
-// no status de uma consulta.
-void FbService::readOutput(const LineFn& onLine)
+// no status de uma consulta. Com `input`, o serviço pede dados
+// (isc_info_svc_stdin, quantos bytes quer) e a consulta seguinte os leva numa
+// isc_info_svc_line; tamanho 0 é o fim do arquivo.
+void FbService::readOutput(const LineFn& onLine, QIODevice* input)
 {
-    char send[7];
-    send[0] = char(isc_info_svc_timeout);
-    send[1] = 4;
-    send[2] = 0;
+    QByteArray timeout;
+    timeout.append(char(isc_info_svc_timeout));
+    timeout.append(char(4));
+    timeout.append(char(0));
     for (int i = 0; i < 4; ++i)
-        send[3 + i] = char((quint32(m_queryTimeout) >> (8 * i)) & 0xFF);
-    const char request[] = {char(isc_info_svc_line)};
+        timeout.append(char((quint32(m_queryTimeout) >> (8 * i)) & 0xFF));
+    QByteArray request;
+    if (input)
+        request.append(char(isc_info_svc_stdin));
+    request.append(char(isc_info_svc_line));
     std::vector<char> buffer(32 * 1024);
+    quint32 wanted = 0;        // bytes que o serviço pediu na última resposta
+    QString inputError;        // falha de leitura: o serviço recebe o fim do arquivo
 
     for (;;) {
+        QByteArray send = timeout;
+        if (wanted > 0) {
+            // Cabe numa consulta: tamanho total em 16 bits.
+            const qint64 room = 0xFFFF - 1 - send.size() - 3 - 1;
+            QByteArray chunk;
+            if (inputError.isEmpty()) {
+                chunk = input->read(std::min<qint64>(wanted, room));
+                if (chunk.isEmpty() && !input->atEnd()) {
+                    inputError = input->errorString();
+                    chunk.clear();
+                }
+            }
+            send.append(char(isc_info_svc_line));
+            send.append(char(chunk.size() & 0xFF));
+            send.append(char((chunk.size() >> 8) & 0xFF));
+            send.append(chunk);
+            wanted = 0;
+        }
+        send.append(char(isc_info_end));
+
         ISC_STATUS status[ISC_STATUS_LENGTH] = {};
         isc_svc_handle handle = m_handle;
-        if (isc_service_query(status, &handle, nullptr, sizeof send, send, sizeof request, request,
+        if (isc_service_query(status, &handle, nullptr, static_cast<unsigned short>(send.size()),
+                              send.constData(), static_cast<unsigned short>(request.size()), request.constData(),
                               static_cast<unsigned short>(buffer.size()), buffer.data())) {
             throw statusError(status);
         }
@@ -207,6 +359,13 @@ void FbService::readOutput(const LineFn& onLine)
                     onLine(line);
                 }
                 p += length;
+            } else if (item == char(isc_info_svc_stdin)) {
+                if (end - p < 4)
+                    throw FbError(u"Resposta do gerenciador de serviços malformada."_s);
+                wanted = quint32(isc_vax_integer(p, 4));
+                p += 4;
+                if (!input)
+                    wanted = 0;
             } else if (item == char(isc_info_svc_timeout) || item == char(isc_info_data_not_ready)) {
                 waiting = true;
             } else if (item == char(isc_info_truncated)) {
@@ -215,9 +374,11 @@ void FbService::readOutput(const LineFn& onLine)
                 throw FbError(u"Resposta inesperada do gerenciador de serviços (item %1)."_s.arg(int(item)));
             }
         }
-        if (!gotText && !waiting)
-            return;
+        if (!gotText && !waiting && wanted == 0)
+            break;
     }
+    if (!inputError.isEmpty())
+        throw FbError(u"Erro ao ler o arquivo de backup: "_s + inputError);
 }
 
 }  // namespace fbsvc

@@ -3,6 +3,8 @@
 #include <QFlags>
 #include <QString>
 
+class QIODevice;
+
 #include <functional>
 #include <stdexcept>
 
@@ -38,9 +40,14 @@ Q_DECLARE_FLAGS(BackupOptions, BackupOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BackupOptions)
 enum class RestoreMode { CreateNew, Replace };
 
+// Linha de erro da saída detalhada do gbak ("gbak: ERROR:...").
+bool isGbakErrorLine(const QString& line);
+
 // Uma ligação com o gerenciador de serviços do servidor. Cada operação roda
 // até o fim da saída do serviço, entregando linha a linha o texto detalhado
-// (verbose) a `onLine`; um erro do serviço vira FbError. O destrutor desliga
+// (verbose) a `onLine`; um erro do serviço vira FbError, e também uma saída
+// com linha de erro ou sem a linha com que o gbak confirma o fim (o serviço
+// termina "sem erro" num arquivo de backup truncado, com o banco pela metade). O destrutor desliga
 // a ligação em qualquer caminho, inclusive quando onLine lança.
 //
 //   fbsvc::FbService svc;
@@ -67,7 +74,9 @@ public:
                 const LineFn& onLine = {});
 
     // Restaura `backupFile` no banco `database`: CreateNew recusa um arquivo
-    // existente; Replace o substitui.
+    // existente; Replace o substitui. O arquivo de backup é lido por este
+    // processo e enviado ao servidor pela ligação. Numa falha o arquivo `database` pode
+    // ficar pela metade: quem chama restaura num nome provisório.
     void restore(const QString& backupFile, const QString& database, RestoreMode mode,
                  const LineFn& onLine = {});
 
@@ -81,12 +90,20 @@ public:
 
 private:
     void run(char action, const QString& database, const QString& backupFile, quint32 options,
-             const LineFn& onLine);
+             const LineFn& onLine, QIODevice* input = nullptr);
     void start(const QByteArray& request);
-    void readOutput(const LineFn& onLine);
+    void readOutput(const LineFn& onLine, QIODevice* input);
 
     unsigned int m_handle = 0;
     int m_queryTimeout = 1;
 };
+
+// Conexões abertas no banco `database` (caminho como o servidor o vê) além
+// da que esta consulta abre, pelas tabelas de monitoração do servidor (as
+// internas do servidor não contam). O administrador vê as conexões de todos;
+// outro usuário, só as suas. Um arquivo que o servidor não abre como banco
+// (inexistente, que não é banco, de outra versão) não tem conexões: 0. Os
+// demais erros (senha errada, banco em desligamento) lançam FbError.
+int otherAttachments(const ServiceLogin& login, const QString& database);
 
 }  // namespace fbsvc

@@ -65,7 +65,8 @@ TicketLabel TicketLabel::teste(const QDateTime& agora)
 
 void throwInvalidLabelConfig(const QString& section, const QString& key)
 {
-    throw PrintError(QStringLiteral("Configuração da etiqueta inválida: seção %1, chave %2.")
+    throw PrintError(QStringLiteral("Configuração da etiqueta inválida: seção %1, chave %2. Corrija o desenho "
+                                    "da etiqueta em Configurações do Sistema, página \"Etiqueta\".")
                          .arg(section, key));
 }
 

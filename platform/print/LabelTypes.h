@@ -160,7 +160,8 @@ struct LabelJob {
     QList<LabelItem> items; // na ordem de impressão
 };
 
-// PrintError "Configuração da etiqueta inválida: seção <seção>, chave <chave>."
+// PrintError "Configuração da etiqueta inválida: seção <seção>, chave <chave>.
+// Corrija o desenho da etiqueta em Configurações do Sistema, página "Etiqueta"."
 [[noreturn]] void throwInvalidLabelConfig(const QString& section, const QString& key);
 
 } // namespace print

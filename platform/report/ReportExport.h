@@ -13,7 +13,8 @@ namespace report {
 // apagado e nada é lançado).
 using ProgressFn = std::function<bool(int done, int total)>;
 
-// PDF: texto continua texto, fontes embutidas, imagens JPEG qualidade 95.
+// PDF 1.6: texto continua texto, fontes embutidas, imagens em JPEG (qualidade
+// 94, a que o gerador de PDF do Qt usa sempre), sem proteção.
 bool exportPdf(const PreparedReport& report, const QString& path, const ProgressFn& progress = {});
 // XLSX: uma linha por instância de faixa, colunas pelas posições dos itens;
 // dinheiro e números como células numéricas com formato, datas como datas.

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class Dialogs;
+
 // A janela onde todo relatório abre: navegação, zoom, busca, índice,
 // impressão, exportações, relatório preparado, configuração de página e
 // edição do modelo. Renderiza em segundo plano (aos poucos, na própria
@@ -31,6 +33,15 @@ public:
     const PreparedReport& prepared() const;
     bool renderingFinished() const;
     void waitUntilRendered();         // para testes e impressão: termina a renderização
+
+    // Caixas de mensagem e diálogos modais (arquivo, impressão, página) vão
+    // por aqui; sem chamar, uma QtDialogs sobre a janela. Não toma posse.
+    void setDialogs(Dialogs* dialogs);
+    int currentPage() const;          // índice da página mostrada (0 = primeira)
+    double zoom() const;              // 1.0 = 100 % (tamanho real na tela)
+
+protected:
+    void reject() override;           // Esc/Fechar: durante uma exportação, só cancela
 
 private:
     struct Impl;

@@ -486,7 +486,11 @@ BEGIN
         LEFT JOIN VEICULO V ON V.ID = T.VEICULO_ID
         LEFT JOIN EQUIPAMENTO EE ON EE.ID_EQUIPAMENTO = T.ENTRADA_EQUIP_ID
         LEFT JOIN EQUIPAMENTO ES ON ES.ID_EQUIPAMENTO = T.SAIDA_EQUIP_ID
-       WHERE T.DATA_FILTRO >= :V_INI AND T.DATA_FILTRO < :V_FIM
+       -- O período pela coluna do critério, não por DATA_FILTRO: assim cada
+       -- coluna de data usa o seu índice em vez de varrer todos os tickets.
+       WHERE ((:V_FILTRO = 0 AND T.ENTRADA_DATA_HORA >= :V_INI AND T.ENTRADA_DATA_HORA < :V_FIM)
+           OR (:V_FILTRO = 1 AND T.PAGTO_DATA_HORA >= :V_INI AND T.PAGTO_DATA_HORA < :V_FIM)
+           OR (:V_FILTRO = 2 AND T.SAIDA_DATA_HORA >= :V_INI AND T.SAIDA_DATA_HORA < :V_FIM))
          AND (:V_EQUIPAMENTO IS NULL
               OR T.ENTRADA_EQUIP_ID = :V_EQUIPAMENTO
               OR T.SAIDA_EQUIP_ID = :V_EQUIPAMENTO)

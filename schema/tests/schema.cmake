@@ -7,3 +7,5 @@ target_compile_definitions(test_schema_seed PRIVATE DBTOOL="$<TARGET_FILE:dbtool
 quilvex_add_test(test_schema_procedures SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_procedures.cpp LIBS testsupport LABELS db)
 target_compile_definitions(test_schema_procedures PRIVATE
   PROCEDURE_FIXTURE="${CMAKE_CURRENT_LIST_DIR}/procedure_fixture.sql")
+quilvex_add_test(test_schema_upgrade SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_upgrade.cpp LIBS testsupport LABELS db)
+target_compile_definitions(test_schema_upgrade PRIVATE DBTOOL="$<TARGET_FILE:dbtool>")

@@ -4,6 +4,7 @@
 #include "common/DataIni.h"
 #include "common/PasswordHash.h"
 #include "schema/DatabaseCreator.h"
+#include "schema/DatabaseUpgrade.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,15 +49,16 @@ int main(int argc, char** argv)
     p.setApplicationDescription(u"Cria e apaga o banco de dados do sistema."_s
                                 u"\n  dbtool create --folder PASTA --credentials ARQ --admin-password-file ARQ|-"
                                 u"\n  dbtool drop --database CAMINHO --credentials ARQ"
+                                u"\n  dbtool upgrade --database CAMINHO --credentials ARQ   (cria o que falta no banco)"
                                 u"\n  dbtool hash-password   (lê a senha da entrada padrão)"
                                 u"\n  dbtool data-ini --credentials ARQ --folder PASTA_DO_BANCO --output CAMINHO/Data.ini"
                                 u"\n  dbtool report-folder --credentials ARQ --database CAMINHO --reports PASTA"_s);
     p.addHelpOption();
-    p.addPositionalArgument(u"comando"_s, u"create | drop | hash-password"_s);
+    p.addPositionalArgument(u"comando"_s, u"create | drop | upgrade | hash-password | data-ini | report-folder"_s);
     p.addOption({u"server"_s, u"Servidor (vazio = arquivo embutido; padrão: o do arquivo de credenciais)."_s, u"host"_s});
     p.addOption({u"folder"_s, u"Pasta onde criar o banco."_s, u"pasta"_s});
     p.addOption({u"file"_s, u"Nome do arquivo (padrão BDDADOS.FDB)."_s, u"nome"_s, u"BDDADOS.FDB"_s});
-    p.addOption({u"database"_s, u"Caminho do banco a apagar."_s, u"caminho"_s});
+    p.addOption({u"database"_s, u"Caminho do banco a apagar ou atualizar."_s, u"caminho"_s});
     p.addOption({u"credentials"_s, u"Arquivo [FIREBIRD] usuario=/senha= do servidor."_s, u"arquivo"_s});
     p.addOption({u"embedded"_s, u"Abre o arquivo sem servidor."_s});
     p.addOption({u"admin-name"_s, u"Nome do primeiro administrador."_s, u"nome"_s, u"Administrador"_s});
@@ -67,7 +69,7 @@ int main(int argc, char** argv)
 
     const QStringList args = p.positionalArguments();
     if (args.size() != 1)
-        return fail(u"informe um comando: create, drop ou hash-password (veja --help)."_s);
+        return fail(u"informe um comando: create, drop, upgrade ou hash-password (veja --help)."_s);
     const QString command = args.first();
 
     try {
@@ -130,6 +132,21 @@ int main(int argc, char** argv)
                 return fail(u"o banco não tem a linha de configuração."_s);
             return 0;
         }
+        if (command == u"upgrade") {
+            // Idempotente: lista o que aplicou; nada quando o banco já estava em dia.
+            if (!p.isSet(u"database"_s))
+                return fail(u"--database é obrigatório."_s);
+            db::Db conn;
+            conn.open(schema::connectionParams(login, p.value(u"database"_s)));
+            const QStringList applied = schema::upgradeDatabase(conn);
+            conn.close();
+            QTextStream out(stdout);
+            if (applied.isEmpty())
+                out << "banco já atualizado" << Qt::endl;
+            for (const QString& step : applied)
+                out << "aplicado: " << step << Qt::endl;
+            return 0;
+        }
         if (command == u"drop") {
             if (!p.isSet(u"database"_s))
                 return fail(u"--database é obrigatório."_s);
@@ -138,6 +155,8 @@ int main(int argc, char** argv)
         }
         return fail(u"comando desconhecido: "_s + command);
     } catch (const schema::CreatorError& e) {
+        return fail(e.text());
+    } catch (const db::Error& e) {
         return fail(e.text());
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));

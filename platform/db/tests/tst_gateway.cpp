@@ -23,6 +23,45 @@ private Q_SLOTS:
     void cleanupTestCase() { m_tdb.drop(); }
     void init() { m_tdb.db().exec(u"DELETE FROM GW_T"_s); }
 
+    // Uma conexão derrubada pelo servidor (a sessão apagada por outra
+    // estação) é reaberta no próximo uso: a leitura seguinte e a ação
+    // seguinte funcionam, numa sessão nova. O comando que encontrou a
+    // conexão caída ao gravar não é repetido às cegas.
+    void lostConnectionReopensOnNextUse()
+    {
+        auto station = m_tdb.connect();
+        auto kill = [&] {
+            const int id = station->selectOne(u"SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE"_s)
+                               ->toInt(u"ID");
+            m_tdb.db().exec(u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"_s, {{u"ID"_s, id}});
+            return id;
+        };
+        const int first = kill();
+        const auto row = station->selectOne(u"SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE"_s);
+        QVERIFY(row.has_value());
+        QVERIFY(row->toInt(u"ID") != first);
+
+        kill();
+        station->action([](db::Transaction& tx) { tx.exec(u"INSERT INTO GW_T (ID, N) VALUES (0, 7)"_s); });
+        QCOMPARE(m_tdb.db().select(u"SELECT ID FROM GW_T WHERE N = 7"_s).size(), size_t(1));
+
+        // Caiu no meio de uma ação: o erro de conexão chega a quem chamou,
+        // nada é gravado, e a próxima ação já roda numa sessão nova.
+        bool lost = false;
+        try {
+            station->action([&](db::Transaction& tx) {
+                tx.exec(u"INSERT INTO GW_T (ID, N) VALUES (0, 8)"_s);
+                kill();
+                tx.exec(u"INSERT INTO GW_T (ID, N) VALUES (0, 8)"_s);
+            });
+        } catch (const db::Error& e) {
+            lost = e.kind() == db::ErrorKind::Connection;
+        }
+        QVERIFY(lost);
+        QCOMPARE(m_tdb.db().select(u"SELECT ID FROM GW_T WHERE N = 8"_s).size(), size_t(0));
+        QCOMPARE(station->exec(u"UPDATE GW_T SET N = 9 WHERE N = 7"_s), 1);
+    }
+
     void insertReturningIsCommittedForOthers()
     {
         auto other = m_tdb.connect();

@@ -126,14 +126,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("senha errada") << u"wrong-password"_s << u"user name and password are not defined"_s;
-        QTest::newRow("banco inexistente") << u"missing-database"_s << u"/nao-existe.fdb"_s;
-        QTest::newRow("cópia inexistente") << u"missing-backup"_s << u"/nao-existe.fbk"_s;
+        QTest::addColumn<bool>("fromServer");
+        QTest::newRow("senha errada") << u"wrong-password"_s << u"user name and password are not defined"_s << true;
+        QTest::newRow("banco inexistente") << u"missing-database"_s << u"/nao-existe.fdb"_s << true;
+        // O arquivo de backup é aberto por este processo, não pelo servidor.
+        QTest::newRow("cópia inexistente") << u"missing-backup"_s << u"/nao-existe.fbk"_s << false;
     }
     void errorsCarryServerText()
     {
         QFETCH(QString, operation);
         QFETCH(QString, expected);
+        QFETCH(bool, fromServer);
         fbsvc::ServiceLogin l = login();
         if (operation == u"wrong-password")
             l.password += u"-errada"_s;
@@ -152,8 +155,86 @@ private Q_SLOTS:
             code = e.gdsCode();
         }
         QVERIFY2(text.contains(expected, Qt::CaseInsensitive), qPrintable(text));
-        QVERIFY(code != 0);
+        QCOMPARE(code != 0, fromServer);
         QVERIFY(!QFileInfo::exists(m_tdb.folder() + u"/x.fdb"_s));
+    }
+
+    // Um backup que só o dono lê (0600) restaura: o servidor recebe o arquivo
+    // pela ligação. Um backup truncado não passa por restauração concluída,
+    // ainda que o servidor não acuse erro.
+    void restoreReadsFileItselfAndChecksCompletion_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::newRow("inteiro, 0600") << 100;
+        QTest::newRow("metade") << 50;
+        QTest::newRow("quase inteiro") << 97;
+    }
+    void restoreReadsFileItselfAndChecksCompletion()
+    {
+        QFETCH(int, percent);
+        const QString fbk = m_tdb.folder() + u"/privado.fbk"_s;
+        const QString target = m_tdb.folder() + u"/privado.fdb"_s;
+        fbsvc::FbService svc;
+        svc.attach(login());
+        svc.backup(m_tdb.path(), m_tdb.folder() + u"/servidor.fbk"_s, {});
+        {
+            QFile whole(m_tdb.folder() + u"/servidor.fbk"_s);
+            QVERIFY(whole.open(QIODevice::ReadOnly));
+            const QByteArray bytes = whole.readAll();
+            QFile out(fbk);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes.left(bytes.size() * percent / 100));
+        }
+        QFile::remove(m_tdb.folder() + u"/servidor.fbk"_s);
+        QVERIFY(QFile::setPermissions(fbk, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+        QString error;
+        QStringList lines;
+        try {
+            svc.restore(fbk, target, fbsvc::RestoreMode::CreateNew, [&](const QString& l) { lines << l; });
+        } catch (const fbsvc::FbError& e) {
+            error = e.text();
+        }
+        if (percent == 100) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            db::Db copy;
+            copy.open(schema::connectionParams(m_tdb.server(), target));
+            QCOMPARE(tipos(copy).size(), 3);
+        } else {
+            QVERIFY2(!error.isEmpty(), qPrintable(lines.join(u'\n')));
+            QVERIFY(!lines.contains(u"gbak:finishing, closing, and going home"_s));
+        }
+        svc.detach();
+        dropIfExists(target);
+        QFile::remove(fbk);
+    }
+
+    // Conexões de outros num banco: as que existem contam, a própria não; um
+    // arquivo que não é banco, ou que não existe, não tem nenhuma.
+    void otherAttachmentsCountsSessions()
+    {
+        const QString text = m_tdb.folder() + u"/texto.fdb"_s;
+        {
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("isto não é um banco");
+        }
+        QCOMPARE(fbsvc::otherAttachments(login(), text), 0);
+        QCOMPARE(fbsvc::otherAttachments(login(), m_tdb.folder() + u"/nao-existe.fdb"_s), 0);
+        QFile::remove(text);
+
+        const int before = fbsvc::otherAttachments(login(), m_tdb.path());   // a conexão da suíte
+        QVERIFY(before >= 1);
+        {
+            db::Db second;
+            second.open(schema::connectionParams(m_tdb.server(), m_tdb.path()));
+            QCOMPARE(fbsvc::otherAttachments(login(), m_tdb.path()), before + 1);
+        }
+        QCOMPARE(fbsvc::otherAttachments(login(), m_tdb.path()), before);
+
+        fbsvc::ServiceLogin wrong = login();
+        wrong.password += u"-errada"_s;
+        QVERIFY_THROWS_EXCEPTION(fbsvc::FbError, fbsvc::otherAttachments(wrong, m_tdb.path()));
     }
 };
 

@@ -459,7 +459,9 @@ private slots:
             *slot = value;
         }
         const QString expected =
-            QStringLiteral("Configuração da etiqueta inválida: seção %1, chave %2.").arg(section, reported);
+            QStringLiteral("Configuração da etiqueta inválida: seção %1, chave %2."
+                " Corrija o desenho da etiqueta em Configurações do Sistema, página \"Etiqueta\".")
+                .arg(section, reported);
 
         // Nada chega à porta: o arquivo nem é criado.
         LabelSettings settings = sampleSettings(model);
@@ -473,11 +475,13 @@ private slots:
         LabelLayout layout = sampleLayout();
         layout[LabelField::horaentrada] = {};
         QCOMPARE(errorOf([&] { buildTicketLabel(sampleSettings(LabelModel::etqEpl2), layout, sampleTicket()); }),
-                 QStringLiteral("Configuração da etiqueta inválida: seção horaentrada, chave multiplicadorH."));
+                 QStringLiteral("Configuração da etiqueta inválida: seção horaentrada, chave multiplicadorH."
+                     " Corrija o desenho da etiqueta em Configurações do Sistema, página \"Etiqueta\"."));
         layout = sampleLayout();
         layout[LabelField::codigobarra] = {};
         QCOMPARE(errorOf([&] { buildTicketLabel(sampleSettings(LabelModel::etqEpl2), layout, sampleTicket()); }),
-                 QStringLiteral("Configuração da etiqueta inválida: seção codigobarra, chave vertical."));
+                 QStringLiteral("Configuração da etiqueta inválida: seção codigobarra, chave vertical."
+                     " Corrija o desenho da etiqueta em Configurações do Sistema, página \"Etiqueta\"."));
     }
 
     void modelNotDefined()
