@@ -372,7 +372,6 @@ NativeReader::Statement* NativeReader::prepare(const QString& sql)
             break;
         const short len = short(isc_vax_integer(info + 1, 2));
         if (isc_vax_integer(info + 3, len) != isc_info_sql_stmt_select) {
-            cacheable = false;
             isc_commit_transaction(st, &tr);
             m_statements.insert(sql, nullptr);   // outro tipo de comando: sempre pelo driver
             return nullptr;
@@ -447,7 +446,7 @@ std::optional<Rows> NativeReader::select(const QString& sql, const Binds& binds,
         const QString& name = s->paramNames.at(i);
         QVariant value;
         for (const auto& [n, v] : binds)
-            if (QStringView(n).compare(name, Qt::CaseInsensitive) == 0 || n == u':' + name) {
+            if (n == name || (n.startsWith(u':') && QStringView(n).mid(1) == name)) {   // como o driver
                 value = v;
                 break;
             }
