@@ -104,7 +104,7 @@ void TfrmGerarContaReceber::btbtnSalvarClick()
     progresso.setObjectName(u"prgbrGeracao"_s);
     progresso.setWindowTitle(u"Gerador de Contas a Receber"_s);
     progresso.setWindowModality(Qt::WindowModal);
-    progresso.setMinimumDuration(1000);
+    progresso.setMinimumDuration(progressoAposMs);
     progresso.setAutoClose(false);
     progresso.setAutoReset(false);
     int feitas = 0;
