@@ -179,16 +179,19 @@ std::vector<Conta> TfrmControleContaReceber::lerContas()
     const std::optional<int> pessoa = pessoaId();
     if (!pessoa)
         return contas;
-    const QString colunas =
-        u"C.ID, C.VENCIMENTO, C.SERVICO_ID, C.PRODUTO_ID, C.VALOR, C.OBSERVACAO, C.QUITADO,"
-        " CAST(X.DESCRICAO AS VARCHAR(100)) AS DESCRICAO, P.PAGTO_VALOR, P.PAGTO_DATA, C.PESSOA_ID,"
-        " C.QUANTIDADE, C.ALTERACAO_USU_ID, C.ALTERACAO_DATA, P.PAGTO_TIPO, C.VALOR_UNITARIO"
-        " FROM CONTA_RECEBER C"_s;
-    const QString resto = u" LEFT JOIN CONTA_RECEBER_PAGTO P ON P.CONTA_RECEBER_ID = C.ID"
-                          " WHERE C.PESSOA_ID = :PESSOA_ID AND C.VENCIMENTO BETWEEN :DATA_INI AND :DATA_FIM"_s;
+    // Serviços e produtos numa passada só pelas contas da pessoa (a descrição
+    // vem de um ou de outro); a ordem é a do vencimento.
     const db::Rows rows = leLista(
-        u"SELECT "_s + colunas + u" JOIN SERVICO X ON X.ID = C.SERVICO_ID"_s + resto + u" UNION ALL SELECT "_s
-            + colunas + u" JOIN PRODUTO X ON X.ID = C.PRODUTO_ID"_s + resto + u" ORDER BY 2, 1"_s,
+        u"SELECT C.ID, C.VENCIMENTO, C.SERVICO_ID, C.PRODUTO_ID, C.VALOR, C.OBSERVACAO, C.QUITADO,"
+        " CAST(COALESCE(S.DESCRICAO, PR.DESCRICAO) AS VARCHAR(100)) AS DESCRICAO, P.PAGTO_VALOR, P.PAGTO_DATA,"
+        " C.PESSOA_ID, C.QUANTIDADE, C.ALTERACAO_USU_ID, C.ALTERACAO_DATA, P.PAGTO_TIPO, C.VALOR_UNITARIO"
+        " FROM CONTA_RECEBER C"
+        " LEFT JOIN SERVICO S ON S.ID = C.SERVICO_ID"
+        " LEFT JOIN PRODUTO PR ON PR.ID = C.PRODUTO_ID AND S.ID IS NULL"
+        " LEFT JOIN CONTA_RECEBER_PAGTO P ON P.CONTA_RECEBER_ID = C.ID"
+        " WHERE C.PESSOA_ID = :PESSOA_ID AND C.VENCIMENTO BETWEEN :DATA_INI AND :DATA_FIM"
+        " AND (S.ID IS NOT NULL OR PR.ID IS NOT NULL)"
+        " ORDER BY C.VENCIMENTO, C.ID"_s,
         {{u"PESSOA_ID"_s, *pessoa}, {u"DATA_INI"_s, dtedtDataInicial->date()},
          {u"DATA_FIM"_s, dtedtDataFinal->date()}});
     contas.reserve(rows.size());
