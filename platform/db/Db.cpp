@@ -326,14 +326,8 @@ Rows Db::select(const QString& sql, const Binds& binds)
             if (m_lost)
                 reopen();
             if (m_db.isOpen()) {
-                std::optional<Rows> rows;
-                try {
-                    rows = m_reader->select(sql, binds, m_rowsRead);
-                } catch (const Error& e) {
-                    if (e.kind() == ErrorKind::Connection)
-                        m_lost = true;   // reaberta no próximo uso
-                    throw;
-                }
+                // Sem linhas (comando que não serve para lá, ou erro): pelo driver.
+                std::optional<Rows> rows = m_reader->select(sql, binds, m_rowsRead);
                 if (rows) {
                     ++m_statements;
                     return std::move(*rows);

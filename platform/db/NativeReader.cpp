@@ -20,9 +20,12 @@ namespace {
 
 const QDate kBaseDate(1858, 11, 17);   // dia 0 das datas do Firebird
 
-// Transação de cada leitura: READ COMMITTED (enxerga o que já foi confirmado
-// por qualquer estação), espera em conflito, como a padrão do driver.
-const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+// Transação das leituras: só leitura, READ COMMITTED (enxerga o que já foi
+// confirmado por qualquer estação, e o servidor não a conta como ativa).
+const char kTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+constexpr int kReadTxUses = 1000;
+constexpr qint64 kReadTxMs = 60 * 1000;
+static_assert(sizeof(isc_tr_handle) == sizeof(unsigned int));
 
 XSQLDA* newDa(int n)
 {
@@ -49,19 +52,6 @@ bool supported(const XSQLVAR& v)
     default:
         return false;
     }
-}
-
-QString statusText(const ISC_STATUS* status)
-{
-    QString msg;
-    char buf[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!msg.isEmpty())
-            msg += u" - "_s;
-        msg += QString::fromUtf8(buf);
-    }
-    return msg;
 }
 
 bool failed(const ISC_STATUS* status)
@@ -329,6 +319,18 @@ NativeReader::~NativeReader()
 void NativeReader::clear()
 {
     m_statements.clear();
+    endReadTransaction();
+}
+
+void NativeReader::endReadTransaction() noexcept
+{
+    if (m_readTx) {
+        ISC_STATUS_ARRAY st;
+        isc_tr_handle tr = m_readTx;
+        isc_commit_transaction(st, &tr);   // conexão perdida: nada a fazer
+        m_readTx = 0;
+    }
+    m_readTxUses = 0;
 }
 
 namespace {
@@ -453,33 +455,54 @@ std::optional<Rows> NativeReader::select(const QString& sql, const Binds& binds,
         writeValue(s->in->sqlvar[i], value);
     }
 
+    // A transação de leitura da conexão, trocada de tempos em tempos.
+    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+    if (m_readTx && (m_readTxUses >= kReadTxUses || agora - m_readTxStarted > kReadTxMs))
+        endReadTransaction();
     ISC_STATUS_ARRAY st;
-    isc_tr_handle tr = 0;
-    Rows rows;
-    const auto fail = [&]() {
-        const QString text = statusText(st);
-        const int code = int(isc_sqlcode(st));
+    // Qualquer erro aqui volta ao caminho do driver, que repete a leitura e
+    // informa o erro do jeito de sempre (e reabre uma conexão que caiu: no
+    // anexo derrubado o cliente do Firebird chega a relatar outro erro, como
+    // um cursor ainda aberto). Os comandos guardados e a transação são soltos.
+    const auto fallback = [&]() -> std::optional<Rows> {
         ISC_STATUS_ARRAY st2;
         if (s->stmt)
             isc_dsql_free_statement(st2, &s->stmt, DSQL_close);
-        if (tr)
-            isc_rollback_transaction(st2, &tr);
-        const ErrorKind kind = classifyError(code, text);
-        if (kind == ErrorKind::Connection)
-            clear();
-        throw Error(kind, text, code);
+        clear();
+        return std::nullopt;
     };
-    if (isc_start_transaction(st, &tr, 1, &dbh, short(sizeof kTpb), kTpb))
-        fail();
-    if (isc_dsql_execute(st, &tr, &s->stmt, SQL_DIALECT_V6, s->in->sqld ? s->in : nullptr))
-        fail();
+    if (!m_readTx) {
+        isc_tr_handle tr = 0;
+        if (isc_start_transaction(st, &tr, 1, &dbh, short(sizeof kTpb), kTpb))
+            return fallback();
+        m_readTx = tr;
+        m_readTxStarted = agora;
+    }
+    ++m_readTxUses;
+    isc_tr_handle tr = m_readTx;
+    if (isc_dsql_execute(st, &tr, &s->stmt, SQL_DIALECT_V6, s->in->sqld ? s->in : nullptr)) {
+        if (st[1] == isc_read_only_trans) {
+            // Um SELECT que grava (procedimento selecionável): pelo driver.
+            m_statements.insert(sql, nullptr);
+            return std::nullopt;
+        }
+        return fallback();
+    }
+    Rows rows;
     const int ncols = s->out->sqld;
     for (;;) {
         const ISC_STATUS r = isc_dsql_fetch(st, &s->stmt, SQL_DIALECT_V6, s->out);
         if (r == 100)
             break;
-        if (r)
-            fail();
+        if (r) {
+            if (st[1] == isc_read_only_trans) {
+                ISC_STATUS_ARRAY st2;
+                isc_dsql_free_statement(st2, &s->stmt, DSQL_close);
+                m_statements.insert(sql, nullptr);
+                return std::nullopt;
+            }
+            return fallback();
+        }
         QVariantList values;
         values.reserve(ncols);
         for (int i = 0; i < ncols; ++i)
@@ -488,9 +511,7 @@ std::optional<Rows> NativeReader::select(const QString& sql, const Binds& binds,
         ++rowsRead;
     }
     if (isc_dsql_free_statement(st, &s->stmt, DSQL_close))
-        fail();
-    if (isc_commit_transaction(st, &tr))
-        fail();
+        return fallback();
     return rows;
 }
 

@@ -18,9 +18,13 @@ ErrorKind classifyError(int sqlCode, const QString& text);
 // preparado: executado de novo, ele continua naquela transação (e naquela
 // fotografia do banco) ou numa transação que já terminou. Por isso as leituras
 // avulsas vão direto à API do Firebird, sobre o mesmo anexo do driver: o
-// comando é preparado uma vez (guardado pelo texto do SQL) e cada execução
-// roda numa transação nova, READ COMMITTED, confirmada no fim, que enxerga o
-// que as outras estações já confirmaram.
+// comando é preparado uma vez (guardado pelo texto do SQL) e executado numa
+// transação só de leitura READ COMMITTED da conexão. Cada execução enxerga o
+// que as outras estações confirmaram até ela começar (não há fotografia
+// velha), e uma transação assim não segura a coleta de versões antigas no
+// servidor; ela é trocada por uma nova a cada 1000 leituras ou 60 segundos.
+// Um comando que tenta gravar (procedimento selecionável que grava) fica
+// com o caminho do driver.
 //
 // Só os SELECT cujas colunas e parâmetros têm tipos simples (números, textos,
 // datas e horas) passam por aqui; o resto (BLOB, procedimentos executáveis,
@@ -34,8 +38,9 @@ public:
     NativeReader(const NativeReader&) = delete;
     NativeReader& operator=(const NativeReader&) = delete;
 
-    // As linhas da leitura, ou nada quando o comando não serve para cá (quem
-    // chama usa então o caminho do driver). Erros do banco lançam db::Error.
+    // As linhas da leitura, ou nada quando o comando não serve para cá ou deu
+    // erro (quem chama usa então o caminho do driver, que repete a leitura e
+    // informa o erro do jeito de sempre).
     std::optional<Rows> select(const QString& sql, const Binds& binds, qint64& rowsRead);
 
     // Solta todos os comandos guardados (antes de fechar o anexo, de um
@@ -48,7 +53,12 @@ public:
 private:
     Statement* prepare(const QString& sql);
 
+    void endReadTransaction() noexcept;
+
     QSqlDatabase& m_database;
+    unsigned int m_readTx = 0;   // isc_tr_handle da transação de leitura
+    int m_readTxUses = 0;
+    qint64 m_readTxStarted = 0;  // ms desde a época
     QHash<QString, std::shared_ptr<Statement>> m_statements;   // nulo = não serve para cá
 };
 

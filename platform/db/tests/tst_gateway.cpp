@@ -169,9 +169,9 @@ private Q_SLOTS:
         }
     }
 
-    // Leitura avulsa guardada: preparada uma vez, cada execução numa
-    // transação nova que enxerga o que outra conexão confirmou entre duas
-    // leituras (o comando do driver reaproveitado ficaria na fotografia velha).
+    // Leitura avulsa guardada: preparada uma vez, cada execução enxerga o que
+    // outra conexão confirmou entre duas leituras (o comando do driver
+    // reaproveitado ficaria na fotografia velha).
     void cachedSelectSeesOtherCommits()
     {
         db::Db& d = m_tdb.db();
@@ -245,6 +245,23 @@ private Q_SLOTS:
             QCOMPARE(cached.text(u"CH"), u"ab"_s);
             QCOMPARE(cached.text(u"TXT"), u"Ação ç"_s);
         }
+    }
+
+    // A leitura guardada roda numa transação só de leitura: um SELECT que grava
+    // (procedimento selecionável) vai pelo driver e grava como antes.
+    void selectThatWritesStillWrites()
+    {
+        db::Db& d = m_tdb.db();
+        d.execScript(u"CREATE PROCEDURE GW_GRAVA RETURNS (N INTEGER) AS BEGIN"
+                     " INSERT INTO GW_T (ID, N) VALUES (0, 99); N = 1; SUSPEND; END"_s);
+        for (int vez = 1; vez <= 2; ++vez) {
+            const db::Rows rows = d.select(u"SELECT N FROM GW_GRAVA"_s);
+            QCOMPARE(rows.size(), size_t(1));
+            QCOMPARE(rows.front()[0].toInt(), 1);
+            auto other = m_tdb.connect();
+            QCOMPARE(other->select(u"SELECT ID FROM GW_T WHERE N = 99"_s).size(), size_t(vez));
+        }
+        d.execScript(u"DROP PROCEDURE GW_GRAVA"_s);
     }
 
     // Erros pela leitura guardada: os mesmos tipos de erro do driver.
