@@ -65,9 +65,11 @@ Error::Error(ErrorKind kind, const QString& text, int sqlCode)
 
 int Row::indexOf(QStringView column) const
 {
-    for (int i = 0; i < m_names->size(); ++i)
-        if (QStringView(m_names->at(i)).compare(column, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_names->size(); ++i) {
+        const QString& name = m_names->at(i);
+        if (name.size() == column.size() && QStringView(name).compare(column, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 
