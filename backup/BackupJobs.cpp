@@ -71,6 +71,30 @@ void copyConfiguredFolders(const BackupSettings& s, RunReport& report)
         copyOneFolder(s.comumCaminho[i], s.comumSalvar, localTexts(i + 1), report);
 }
 
+bool GbakProgress::feed(const QString& line)
+{
+    QStringView text(line);
+    if (!text.startsWith(u"gbak:"))
+        return false;
+    text = text.mid(5);
+    // Com recuo: "gbak:writing table constraints" é um título, não uma tabela.
+    const bool indented = !text.isEmpty() && text.front().isSpace();
+    text = text.trimmed();
+    if (indented && text.startsWith(u"writing table ")) {
+        ++m_total;
+        return true;
+    }
+    if (text.endsWith(u" records written")) {
+        bool number = false;
+        text.left(text.indexOf(u' ')).toLongLong(&number);
+        if (!number)
+            return false;
+        m_done = m_total > 0 ? qMin(m_done + 1, m_total) : m_done + 1;
+        return true;
+    }
+    return false;
+}
+
 void runBackup(const BackupRequest& request, RunReport& report)
 {
     const BackupSettings& s = request.settings;
@@ -90,9 +114,14 @@ void runBackup(const BackupRequest& request, RunReport& report)
 
         const QString backupFile = backupFileName(database, request.today);
         report.stepProgress();
+        GbakProgress tabelas;
         service.backup(database, backupFile,
                        fbsvc::BackupOption::IgnoreLimbo | fbsvc::BackupOption::NonTransportable,
-                       [&](const QString& l) { report.line(l); });
+                       [&](const QString& l) {
+                           report.line(l);
+                           if (tabelas.feed(l) && tabelas.done() > 0)
+                               report.progress(tabelas.done(), tabelas.total());
+                       });
 
         // Destino = pasta do banco: o backup já está onde deve ficar.
         const QFileInfo backupInfo(backupFile);
@@ -189,6 +218,11 @@ void runRestore(const QString& chosenBackup, const QString& programFolder, const
             fbsvc::FbService service;
             service.attach(login);
             ownTemporary = true;
+            // O servidor não conta as tabelas vazias na restauração: o
+            // progresso é o quanto do arquivo ele já recebeu.
+            service.setInputProgress([&](qint64 sent, qint64 total) {
+                report.progress(int(sent / 1024), int(qMax<qint64>(total / 1024, 1)));
+            });
             service.restore(chosenBackup, temporary, fbsvc::RestoreMode::CreateNew,
                             [&](const QString& l) { report.line(l); });
             service.detach();

@@ -18,6 +18,25 @@ public:
     virtual void stepProgress() = 0;                  // a barra avança um passo
     virtual void finishProgress() = 0;                // IniciarProgresso(0, 1000)
     virtual void notice(const QString& text) = 0;     // caixa de mensagem; o trabalho segue
+    // Quanto do trabalho do servidor já foi feito: no backup, as tabelas cujos
+    // dados o servidor já copiou, do total que ele anunciou; na restauração,
+    // os KB do arquivo de backup já entregues ao servidor, do tamanho dele.
+    virtual void progress(int /*done*/, int /*total*/) {}
+};
+
+// Acompanha a saída detalhada do backup do gbak: as linhas "    writing
+// table X" anunciam todas as tabelas antes dos dados, e cada "N records
+// written" fecha os dados de uma delas (também das vazias).
+class GbakProgress {
+public:
+    // Verdadeiro quando a linha muda o progresso.
+    bool feed(const QString& line);
+    int done() const { return m_done; }
+    int total() const { return m_total; }
+
+private:
+    int m_done = 0;
+    int m_total = 0;
 };
 
 // Falha do próprio gerenciador que encerra a restauração (o texto vai à

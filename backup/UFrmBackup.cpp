@@ -63,6 +63,10 @@ public:
     {
         post([w = m_window] { w->IniciarProgresso(0, 1000); });
     }
+    void progress(int done, int total) override
+    {
+        post([w = m_window, log = m_log, done, total] { w->showProgress(log, done, total); });
+    }
     // Sem ninguém à janela, o aviso vai ao quadro e à saída de erros, e o
     // programa termina com falha.
     void notice(const QString& text) override
@@ -416,6 +420,19 @@ void TFrmBackup::IniciarProgresso(int minimo, int maximo)
 void TFrmBackup::stepProgress()
 {
     BarraProgresso->setValue(std::min(BarraProgresso->value() + kProgressStep, BarraProgresso->maximum()));
+}
+
+void TFrmBackup::showProgress(QPlainTextEdit* log, int done, int total)
+{
+    // A barra da página do trabalho anda pelas tabelas que o servidor já
+    // terminou; nunca volta, e o fim (IniciarProgresso) a enche.
+    QProgressBar* bar = log == mmAvisoRestaura ? BarraProgresso2 : BarraProgresso;
+    if (total <= 0)
+        return;
+    const int span = bar->maximum() - bar->minimum();
+    const int value = bar->minimum() + int(qint64(span) * qMin(done, total) / total);
+    if (value > bar->value())
+        bar->setValue(value);
 }
 
 void TFrmBackup::btnBackupClick()

@@ -92,6 +92,9 @@ private:
     void setBusy(bool on);
     void unattendedProblem(QPlainTextEdit* log, const QString& text);
     void stepProgress();
+    // Progresso relatado pelo servidor (tabelas terminadas do total) na
+    // barra da página cujo quadro é `log`.
+    void showProgress(QPlainTextEdit* log, int done, int total);
     void placeDaysBox();
     fbsvc::ServiceLogin serviceLogin() const;
 

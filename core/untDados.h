@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class Clock;
 class Dialogs;
 
@@ -63,6 +65,12 @@ public:
     double CalculaEstacionamento(const QString& pTipoVeiculo, const QDateTime& pDataEntrada,
                                  const QDateTime& pDataSaida, QString& tabela);  // fee/
     void GerarContaReceber(int pTipo, int pQtdMes);                              // untGerarContaReceber.cpp
+    // A mesma geração, avisando o progresso: pessoas já gravadas e o total de
+    // pessoas. O aviso que devolve falso interrompe antes da pessoa seguinte;
+    // devolve falso quando foi interrompida. Cada pessoa é gravada inteira
+    // (todos os serviços e meses numa transação) ou não é gravada.
+    using ProgressoGeracao = std::function<bool(int feitas, int total)>;
+    bool GerarContaReceber(int pTipo, int pQtdMes, const ProgressoGeracao& progresso);
     void CarregaCaixaAberto();                                                   // untCaixa.cpp
     bool ImpressoraCupom();                                                      // print/
 

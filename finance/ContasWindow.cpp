@@ -1,5 +1,7 @@
 #include "finance/ContasWindow.h"
 
+#include "finance/ContasGrid.h"
+
 #include "common/Clock.h"
 #include "common/untBiblioteca.h"
 #include "core/AppContext.h"
@@ -28,7 +30,6 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <set>
@@ -42,61 +43,11 @@ const QString kTitulo = u"QuilvexSoftware"_s;
 const QString kContaPerdida = u"Conta já baixada ou alterada por outra estação! Tecle <ENTER>."_s;
 const QString kEstornoRecusado = u"Não foi possível excluir este registro."_s;
 
-QString dataTexto(const std::optional<QDate>& d)
-{
-    return d && d->isValid() ? DataEdit::format(*d) : QString();
-}
-
-QTableWidgetItem* celula(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment(align);
-    return item;
-}
-
 QPushButton* botao(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     return b;
-}
-
-QString cabecalho(ColunaConta c)
-{
-    switch (c) {
-    case ColunaConta::Id: return u"Nº"_s;
-    case ColunaConta::Descricao: return u"Serviço/Produto"_s;
-    case ColunaConta::Vencimento: return u"Vencimento"_s;
-    case ColunaConta::Valor: return u"Valor"_s;
-    case ColunaConta::Observacao: return u"Observação"_s;
-    case ColunaConta::Baixado: return u"Baixado"_s;
-    case ColunaConta::DataPag: return u"Data Pag."_s;
-    case ColunaConta::ValorPago: return u"Valor Pago"_s;
-    case ColunaConta::FormaPag: return u"Forma Pag."_s;
-    }
-    return {};
-}
-
-QTableWidgetItem* celulaDe(const Conta& c, ColunaConta coluna)
-{
-    const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
-    switch (coluna) {
-    case ColunaConta::Id: return celula(QString::number(c.id), direita);
-    case ColunaConta::Descricao: return celula(c.descricao);
-    case ColunaConta::Vencimento: return celula(dataTexto(c.vencimento));
-    case ColunaConta::Valor: return celula(c.valor.toBR(2), direita);
-    case ColunaConta::Observacao: return celula(c.observacao);
-    case ColunaConta::Baixado: {
-        auto* baixado = celula(QString(), Qt::AlignCenter);
-        baixado->setCheckState(c.quitado == 1 ? Qt::Checked : Qt::Unchecked);
-        return baixado;
-    }
-    case ColunaConta::DataPag: return celula(dataTexto(c.pagtoData));
-    case ColunaConta::ValorPago: return celula(c.pagtoValor ? c.pagtoValor->toBR(2) : QString(), direita);
-    case ColunaConta::FormaPag: return celula(ContasWindow::formaPagamento(c.pagtoTipo));
-    }
-    return celula(QString());
 }
 
 }  // namespace
@@ -163,19 +114,8 @@ void ContasWindow::buildUi(const ContasLayout& layout)
     m_barraFiltro->addStretch();
 
     // Lista.
-    dbgrdDados = new QTableWidget(0, int(m_colunas.size()), page);
+    dbgrdDados = new ContasGrid(m_colunas, page);
     dbgrdDados->setObjectName(u"dbgrdDados"_s);
-    QStringList cabecalhos;
-    for (ColunaConta c : m_colunas)
-        cabecalhos << cabecalho(c);
-    dbgrdDados->setHorizontalHeaderLabels(cabecalhos);
-    dbgrdDados->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgrdDados->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    dbgrdDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgrdDados->verticalHeader()->setVisible(false);
-    for (int i = 0; i < int(m_colunas.size()); ++i)
-        if (m_colunas[i] == ColunaConta::Observacao)
-            dbgrdDados->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
 
     // Coluna lateral: botões, totais, e "Sair" embaixo.
     auto* lateral = new QWidget(page);
@@ -273,7 +213,7 @@ void ContasWindow::buildUi(const ContasLayout& layout)
     liga(btbtnGravar, [this] { btbtnGravarClick(); });
     liga(btbtnCancelar, [this] { btbtnCancelarClick(); });
     liga(btbtnBaixarConta, [this] { btbtnBaixarContaClick(); });
-    connect(dbgrdDados, &QTableWidget::cellDoubleClicked, this, [this] { guarded([this] { btbtnAlterarClick(); }); });
+    connect(dbgrdDados, &ContasGrid::cellDoubleClicked, this, [this] { guarded([this] { btbtnAlterarClick(); }); });
 }
 
 void ContasWindow::guarded(const std::function<void()>& f)
@@ -455,18 +395,14 @@ void ContasWindow::listar()
     const QDate hoje = m_ctx.clock().today();
     Money total, atrasado;
     int nAtrasado = 0;
-    dbgrdDados->clearContents();
-    dbgrdDados->setRowCount(int(m_contas.size()));
-    for (int i = 0; i < int(m_contas.size()); ++i) {
-        const Conta& c = m_contas[i];
+    dbgrdDados->contas()->setContas(&m_contas);
+    for (const Conta& c : m_contas) {
         total += c.valor;
         // Uma conta que vence hoje ainda não está atrasada.
         if (c.quitado == 0 && hoje > c.vencimento) {
             ++nAtrasado;
             atrasado += c.valor;
         }
-        for (int col = 0; col < int(m_colunas.size()); ++col)
-            dbgrdDados->setItem(i, col, celulaDe(c, m_colunas[col]));
     }
     edtValorTotal->setText(total.toBR(2));
     edtAtrasado->setText(QString::number(nAtrasado));

@@ -16,6 +16,7 @@
 #include <vector>
 
 class AppContext;
+class ContasGrid;
 class DataEdit;
 class NumberEdit;
 class QAction;
@@ -28,7 +29,6 @@ class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableWidget;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -124,7 +124,7 @@ public:
     QDateEdit* dtedtDataInicial = nullptr;
     QDateEdit* dtedtDataFinal = nullptr;
     QPushButton* btbtnFiltrar = nullptr;
-    QTableWidget* dbgrdDados = nullptr;
+    ContasGrid* dbgrdDados = nullptr;
     QPushButton* btbtnIncluir = nullptr;
     QPushButton* btbtnAlterar = nullptr;
     QPushButton* btbtnExcluir = nullptr;

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -178,16 +179,19 @@ std::vector<Conta> TfrmControleContaReceber::lerContas()
     const std::optional<int> pessoa = pessoaId();
     if (!pessoa)
         return contas;
-    const QString colunas =
-        u"C.ID, C.VENCIMENTO, C.SERVICO_ID, C.PRODUTO_ID, C.VALOR, C.OBSERVACAO, C.QUITADO,"
-        " CAST(X.DESCRICAO AS VARCHAR(100)) AS DESCRICAO, P.PAGTO_VALOR, P.PAGTO_DATA, C.PESSOA_ID,"
-        " C.QUANTIDADE, C.ALTERACAO_USU_ID, C.ALTERACAO_DATA, P.PAGTO_TIPO, C.VALOR_UNITARIO"
-        " FROM CONTA_RECEBER C"_s;
-    const QString resto = u" LEFT JOIN CONTA_RECEBER_PAGTO P ON P.CONTA_RECEBER_ID = C.ID"
-                          " WHERE C.PESSOA_ID = :PESSOA_ID AND C.VENCIMENTO BETWEEN :DATA_INI AND :DATA_FIM"_s;
+    // Serviços e produtos numa passada só pelas contas da pessoa (a descrição
+    // vem de um ou de outro); a ordem é a do vencimento.
     const db::Rows rows = leLista(
-        u"SELECT "_s + colunas + u" JOIN SERVICO X ON X.ID = C.SERVICO_ID"_s + resto + u" UNION ALL SELECT "_s
-            + colunas + u" JOIN PRODUTO X ON X.ID = C.PRODUTO_ID"_s + resto + u" ORDER BY 2, 1"_s,
+        u"SELECT C.ID, C.VENCIMENTO, C.SERVICO_ID, C.PRODUTO_ID, C.VALOR, C.OBSERVACAO, C.QUITADO,"
+        " CAST(COALESCE(S.DESCRICAO, PR.DESCRICAO) AS VARCHAR(100)) AS DESCRICAO, P.PAGTO_VALOR, P.PAGTO_DATA,"
+        " C.PESSOA_ID, C.QUANTIDADE, C.ALTERACAO_USU_ID, C.ALTERACAO_DATA, P.PAGTO_TIPO, C.VALOR_UNITARIO"
+        " FROM CONTA_RECEBER C"
+        " LEFT JOIN SERVICO S ON S.ID = C.SERVICO_ID"
+        " LEFT JOIN PRODUTO PR ON PR.ID = C.PRODUTO_ID AND S.ID IS NULL"
+        " LEFT JOIN CONTA_RECEBER_PAGTO P ON P.CONTA_RECEBER_ID = C.ID"
+        " WHERE C.PESSOA_ID = :PESSOA_ID AND C.VENCIMENTO BETWEEN :DATA_INI AND :DATA_FIM"
+        " AND (S.ID IS NOT NULL OR PR.ID IS NOT NULL)"
+        " ORDER BY C.VENCIMENTO, C.ID"_s,
         {{u"PESSOA_ID"_s, *pessoa}, {u"DATA_INI"_s, dtedtDataInicial->date()},
          {u"DATA_FIM"_s, dtedtDataFinal->date()}});
     contas.reserve(rows.size());
@@ -224,19 +228,30 @@ std::vector<Conta> TfrmControleContaReceber::lerContas()
 void TfrmControleContaReceber::totaliza(const std::vector<Conta>& contas)
 {
     // Basta uma conta de serviço atrasada além da tolerância, com bloqueio.
+    // As regras de bloqueio dos serviços da pessoa vêm numa leitura só.
     bool bloqueado = false;
     const QDate hoje = ctx().clock().today();
+    // Serviço -> (BLOQUEAR_ACESSO, BLOQUEAR_TOLERANCIA), a primeira linha de cada serviço.
+    std::optional<QHash<int, std::pair<int, int>>> regras;
     for (const Conta& c : contas) {
-        if (bloqueado)
-            break;
         if (c.quitado != 0 || !(hoje > c.vencimento) || !c.servicoId)
             continue;
-        const std::optional<db::Row> ps = ctx().db().selectOne(
-            u"SELECT BLOQUEAR_TOLERANCIA, BLOQUEAR_ACESSO FROM PESSOA_SERVICO"
-            " WHERE PESSOA_ID = :PESSOA AND SERVICO_ID = :SERVICO"_s,
-            {{u"PESSOA"_s, c.pessoaId}, {u"SERVICO"_s, *c.servicoId}});
-        if (ps && ps->toInt(u"BLOQUEAR_ACESSO") == 1 && hoje > c.vencimento.addDays(ps->toInt(u"BLOQUEAR_TOLERANCIA")))
+        if (!regras) {
+            regras.emplace();
+            const db::Rows ps = ctx().db().select(
+                u"SELECT SERVICO_ID, BLOQUEAR_ACESSO, BLOQUEAR_TOLERANCIA FROM PESSOA_SERVICO"
+                " WHERE PESSOA_ID = :PESSOA"_s,
+                {{u"PESSOA"_s, c.pessoaId}});
+            for (const db::Row& r : ps)
+                if (!r.isNull(u"SERVICO_ID") && !regras->contains(r.toInt(u"SERVICO_ID")))
+                    regras->insert(r.toInt(u"SERVICO_ID"),
+                                   {r.toInt(u"BLOQUEAR_ACESSO"), r.toInt(u"BLOQUEAR_TOLERANCIA")});
+        }
+        const auto t = regras->constFind(*c.servicoId);
+        if (t != regras->cend() && t->first == 1 && hoje > c.vencimento.addDays(t->second)) {
             bloqueado = true;
+            break;
+        }
     }
     lblSituacao->setText(bloqueado ? u"BLOQUEADO"_s : u"LIBERADO"_s);
     lblSituacao->setStyleSheet(bloqueado ? u"color: red;"_s : u"color: blue;"_s);

@@ -14,6 +14,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -97,8 +98,34 @@ void TfrmGerarContaReceber::btbtnSalvarClick()
         return;
     // Texto com ponto decimal (sem locale); a parte fracionária é descartada.
     const int meses = int(std::trunc(edtMeses->text().trimmed().toDouble()));
-    m_ctx.dados().GerarContaReceber(cmbbxTipo->currentIndex(), meses);
-    m_ctx.dialogs().info(u"Contas geradas com sucesso! Tecle <ENTER>."_s);
+    // Progresso por pessoa, visível quando a geração passa de um segundo;
+    // "Cancelar" para antes da pessoa seguinte (as já gravadas ficam inteiras).
+    QProgressDialog progresso(u"Gerando contas a receber..."_s, u"Cancelar"_s, 0, 0, this);
+    progresso.setObjectName(u"prgbrGeracao"_s);
+    progresso.setWindowTitle(u"Gerador de Contas a Receber"_s);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(progressoAposMs);
+    progresso.setAutoClose(false);
+    progresso.setAutoReset(false);
+    int feitas = 0;
+    int total = 0;
+    const bool completa = m_ctx.dados().GerarContaReceber(
+        cmbbxTipo->currentIndex(), meses, [&](int f, int t) {
+            feitas = f;
+            total = t;
+            if (progresso.maximum() != t)
+                progresso.setMaximum(t);
+            progresso.setLabelText(u"Gerando contas a receber... %1 de %2 pessoas"_s.arg(f).arg(t));
+            progresso.setValue(f);   // janela modal: processa os eventos (o clique em "Cancelar")
+            return !progresso.wasCanceled();
+        });
+    progresso.close();
+    if (completa)
+        m_ctx.dialogs().info(u"Contas geradas com sucesso! Tecle <ENTER>."_s);
+    else
+        m_ctx.dialogs().info(u"Geração interrompida: as contas de %1 de %2 pessoas foram geradas. Tecle <ENTER>."_s
+                                 .arg(feitas)
+                                 .arg(total));
 }
 
 void TfrmGerarContaReceber::btbtnSairClick()

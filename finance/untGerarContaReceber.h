@@ -31,6 +31,9 @@ public:
     QPushButton* btbtnSalvar = nullptr;
     QPushButton* btbtnSair = nullptr;
 
+    // Quanto a geração roda antes de o progresso (com "Cancelar") aparecer.
+    int progressoAposMs = 1000;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

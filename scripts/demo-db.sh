@@ -67,3 +67,29 @@ if [ -d "$PROGRAM_DIR" ] && [ ! -e "$PROGRAM_DIR/Data.ini" ]; then
       --output "$PROGRAM_DIR/Data.ini"
   echo "demo-db: $PROGRAM_DIR/Data.ini gravado para o banco de demonstração."
 fi
+
+# O Monitor e o Backup leem os arquivos da sua própria pasta: o Data.ini do
+# Monitor aponta para o mesmo banco; o Config.ini do Backup aponta para o banco
+# de demonstração, com as cópias numa pasta da demonstração e a senha do
+# administrador do servidor (SYSDBA, a do Debian) embaralhada.
+MONITOR_DIR="$BUILD_DIR/monitor"
+if [ -d "$MONITOR_DIR" ] && [ ! -e "$MONITOR_DIR/Data.ini" ]; then
+  "$BUILD_DIR/schema/dbtool" data-ini --credentials "$CRED_FILE" --folder "$DEMO_DIR" \
+      --output "$MONITOR_DIR/Data.ini"
+  echo "demo-db: $MONITOR_DIR/Data.ini gravado para o banco de demonstração."
+fi
+BACKUP_PROGRAM_DIR="$BUILD_DIR/backup"
+SYSDBA_FILE=/etc/firebird/3.0/SYSDBA.password
+if [ -d "$BACKUP_PROGRAM_DIR" ] && [ ! -e "$BACKUP_PROGRAM_DIR/Config.ini" ] && [ -r "$SYSDBA_FILE" ]; then
+  BACKUP_DEST="$DEMO_DIR/backups"
+  mkdir -p "$BACKUP_DEST"
+  chown firebird:firebird "$BACKUP_DEST" 2>/dev/null || chmod 777 "$BACKUP_DEST"
+  sysdba_pass="$(sed -n 's/^ISC_PASSWORD=//p' "$SYSDBA_FILE" | head -1 | tr -d "\"'")"
+  senha="$(printf '%s\n' "$sysdba_pass" | "$BUILD_DIR/schema/dbtool" scramble)"
+  (
+    umask 077
+    printf '[BACKUP_BANCO]\nservidor=%s\nbackup=%s\nautomatico=N\napaga_bkp=N\ndias_apaga_bkp=7\nsenha=%s\n' \
+        "$DEMO_DIR/BDDADOS.FDB" "$BACKUP_DEST" "$senha" > "$BACKUP_PROGRAM_DIR/Config.ini"
+  )
+  echo "demo-db: $BACKUP_PROGRAM_DIR/Config.ini gravado (cópias em $BACKUP_DEST)."
+fi

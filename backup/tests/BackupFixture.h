@@ -20,8 +20,36 @@ struct CollectingReport : RunReport {
     QStringList notices;
     int steps = 0;
     int finishes = 0;
+    QList<std::pair<int, int>> progressed;   // (tabelas terminadas, total)
 
     void line(const QString& text) override { lines << text; }
+    void progress(int done, int total) override { progressed.append({done, total}); }
+
+    // O backup andou tabela a tabela, sem voltar, até o total anunciado
+    // (as linhas "    writing table X" da saída).
+    bool progressedThroughEveryTable() const
+    {
+        int tables = 0;
+        for (const QString& l : lines)
+            if (l.startsWith(u"gbak: ") && l.mid(5).trimmed().startsWith(u"writing table "))
+                ++tables;
+        if (tables < 2 || progressed.size() != tables)
+            return false;
+        for (int i = 0; i < progressed.size(); ++i)
+            if (progressed[i] != std::pair<int, int>{i + 1, tables})
+                return false;
+        return true;
+    }
+    // A restauração andou pelo arquivo, sem voltar, até o fim dele.
+    bool progressedThroughFile() const
+    {
+        if (progressed.isEmpty() || progressed.last().first != progressed.last().second)
+            return false;
+        for (int i = 1; i < progressed.size(); ++i)
+            if (progressed[i].first < progressed[i - 1].first || progressed[i].second != progressed[0].second)
+                return false;
+        return true;
+    }
     void stepProgress() override { ++steps; }
     void finishProgress() override { ++finishes; }
     void notice(const QString& text) override { notices << text; }

@@ -52,6 +52,37 @@ private:
     }
 
 private Q_SLOTS:
+    // As linhas do backup do gbak que contam: anúncio de tabela e fim dos dados de uma.
+    void gbakProgressCountsTables_data()
+    {
+        QTest::addColumn<QStringList>("saida");
+        QTest::addColumn<QList<int>>("feitas");   // done() depois de cada linha
+        QTest::addColumn<int>("total");
+        QTest::newRow("backup") << QStringList{u"gbak:writing tables"_s, u"gbak:    writing table A"_s,
+                                               u"gbak:    writing table B"_s, u"gbak:    writing data for table B"_s,
+                                               u"gbak:12 records written"_s, u"gbak:    writing data for table A"_s,
+                                               u"gbak:0 records written"_s}
+                                << QList<int>{0, 0, 0, 0, 1, 1, 2} << 2;
+        QTest::newRow("título e texto solto") << QStringList{u"gbak:writing table constraints"_s,
+                                                              u"gbak:many records written"_s,
+                                                              u"restoring table A"_s}
+                                              << QList<int>{0, 0, 0} << 0;
+    }
+    void gbakProgressCountsTables()
+    {
+        QFETCH(QStringList, saida);
+        QFETCH(QList<int>, feitas);
+        QFETCH(int, total);
+        GbakProgress p;
+        QList<int> got;
+        for (const QString& l : saida) {
+            p.feed(l);
+            got << p.done();
+        }
+        QCOMPARE(got, feitas);
+        QCOMPARE(p.total(), total);
+    }
+
     void initTestCase()
     {
         QVERIFY2(m_tdb.create(u"test_backup_core"_s), qPrintable(m_tdb.error()));
@@ -338,6 +369,7 @@ private Q_SLOTS:
         QCOMPARE(report.ownLines(), QStringList({u"Banco de Dados : Backup realizado com sucesso."_s}));
         QCOMPARE(report.lines.last(), u"Banco de Dados : Backup realizado com sucesso."_s);
         QCOMPARE(report.steps, 1);
+        QVERIFY(report.progressedThroughEveryTable());
         QCOMPARE(report.finishes, 1);
         QVERIFY(report.notices.isEmpty());
         QCOMPARE(tree(dst), QStringList({m_backupName, u"alheio.fbk"_s}));
@@ -486,6 +518,7 @@ private Q_SLOTS:
         runRestore(fbk, program, serviceLogin(m_tdb), m_now, report);
         QVERIFY(report.lines.contains(u"gbak:finishing, closing, and going home"_s));
         QCOMPARE(report.lines.last(), u"Banco anterior guardado como %1."_s.arg(aside));
+        QVERIFY(report.progressedThroughFile());
         QCOMPARE(report.notices, QStringList({u"Restauração realizada com sucesso...!"_s}));
         QCOMPARE(report.finishes, 1);
         QCOMPARE(readFile(program + u'/' + aside), QByteArray("banco anterior"));

@@ -1,6 +1,8 @@
 // Tempo por chamada de TDados::CalculaEstacionamento para permanências de
 // 10 minutos, 1 dia e 30 dias, sobre um banco de teste novo com uma tarifa de
-// duas faixas cobrada por dia pela soma das faixas.
+// duas faixas cobrada por dia pela soma das faixas. Ao lado, a leitura mais
+// simples pela mesma camada de banco (SELECT 1 FROM RDB$DATABASE): o que o
+// cálculo custa além dela é o cálculo e as linhas das tarifas.
 #include "core/untDados.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingDialogs.h"
@@ -52,6 +54,16 @@ private Q_SLOTS:
     {
         m_dados.reset();
         m_tdb.drop();
+    }
+
+    void leituraVazia()
+    {
+        db::Db& db = m_dados->Conexao();
+        int got = 0;
+        QBENCHMARK {
+            got = db.select(u"SELECT 1 FROM RDB$DATABASE"_s).front()[0].toInt();
+        }
+        QCOMPARE(got, 1);
     }
 
     void calculaEstacionamento_data()

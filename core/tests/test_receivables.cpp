@@ -160,6 +160,39 @@ private Q_SLOTS:
         QCOMPARE(vencimentos(pessoa, m_mensal), esperado);
     }
 
+    // Geração interrompida: as pessoas já gravadas ficam inteiras (todos os
+    // serviços e meses), as seguintes ficam sem nada; a próxima geração completa.
+    void interruptedGenerationKeepsWholePeople()
+    {
+        QList<int> pessoas;
+        for (int i = 0; i < 3; ++i) {
+            pessoas << addPessoa(1);
+            link(pessoas.back(), m_mensal, 10);
+            link(pessoas.back(), m_lavagem, 20);
+        }
+        QList<std::pair<int, int>> avisos;
+        const bool completa = f.dados().GerarContaReceber(1, 3, [&](int feitas, int total) {
+            avisos.append({feitas, total});
+            return feitas < 2;   // "Cancelar" depois da segunda pessoa
+        });
+        QVERIFY(!completa);
+        QCOMPARE(avisos, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+        const QList<QDate> tres{QDate(2026, 4, 10), QDate(2026, 5, 10), QDate(2026, 6, 10)};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(vencimentos(pessoas[i], m_mensal), i < 2 ? tres : QList<QDate>{});
+            QCOMPARE(vencimentos(pessoas[i], m_lavagem).size(), i < 2 ? 3 : 0);
+        }
+
+        avisos.clear();
+        QVERIFY(f.dados().GerarContaReceber(1, 3, [&](int feitas, int total) {
+            avisos.append({feitas, total});
+            return true;
+        }));
+        QCOMPARE(avisos.last(), (std::pair<int, int>{3, 3}));
+        QCOMPARE(contas(), 18);
+        QCOMPARE(vencimentos(pessoas[2], m_mensal), tres);
+    }
+
     // A conta gerada: colunas e auditoria.
     void generatedRow()
     {

@@ -4,6 +4,7 @@
 #include "core/tests/CoreFixture.h"
 #include "core/tests/ModelosPadrao.h"
 #include "core/tests/RecordingReportPresenter.h"
+#include "finance/ContasGrid.h"
 #include "finance/untControleContaPagar.h"
 #include "finance/untControleContaReceber.h"
 
@@ -13,7 +14,6 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 #include <memory>

@@ -2,6 +2,7 @@
 // exclusão, com as guardas contra a lista velha de outra estação.
 #include "core/tests/CoreFixture.h"
 #include "platform/widgets/DataEdit.h"
+#include "finance/ContasGrid.h"
 #include "finance/untControleContaPagar.h"
 #include "platform/widgets/NumberEdit.h"
 
@@ -10,7 +11,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -193,10 +193,10 @@ private Q_SLOTS:
         QCOMPARE(w->dbgrdDados->rowCount(), 1);
         QStringList celulas;
         for (int c = 0; c < w->dbgrdDados->columnCount(); ++c)
-            celulas << w->dbgrdDados->item(0, c)->text();
+            celulas << w->dbgrdDados->texto(0, c);
         QCOMPARE(celulas, (QStringList{QString::number(id), u"10/03/2026"_s, u"131.072,01"_s, u"Aluguel"_s, QString(),
                                        u"12/03/2026"_s, u"131.072,01"_s, u"Cartão Crédito"_s}));
-        QCOMPARE(w->dbgrdDados->item(0, 4)->checkState(), Qt::Checked);
+        QCOMPARE(w->dbgrdDados->marca(0, 4), Qt::Checked);
         QCOMPARE(TfrmControleContaPagar::formaPagamento(-1), QString());
         QCOMPARE(TfrmControleContaPagar::formaPagamento(6), QString());
     }
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(r.isNull(u"PREVISAO_DATA"));
         QCOMPARE(r.toInt(u"ALTERACAO_USU_ID"), m_admin);
         QCOMPARE(r.value(u"ALTERACAO_DATA").toDateTime(), QDateTime(kHoje, QTime(11, 12, 13)));
-        QCOMPARE(w->dbgrdDados->item(0, 2)->text(), Money::fromCents(centavos).toBR(2));
+        QCOMPARE(w->dbgrdDados->texto(0, 2), Money::fromCents(centavos).toBR(2));
         // O painel volta limpo.
         QCOMPARE(w->edtValor->text(), QString());
         QCOMPARE(w->edtObs->text(), QString());
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(r.text(u"OBSERVACAO"), u"Água e esgoto"_s);
         QCOMPARE(r.value(u"ALTERACAO_DATA").toDateTime(), QDateTime(kHoje, QTime(10, 0)));
         QVERIFY(w->pnlConta->isHidden());
-        QCOMPARE(w->dbgrdDados->item(0, 2)->text(), u"131.072,01"_s);
+        QCOMPARE(w->dbgrdDados->texto(0, 2), u"131.072,01"_s);
     }
 
     void alterarDepoisIncluirGravaContaNova()
@@ -410,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(r.value(u"ALTERACAO_DATA").toDateTime(), QDateTime(kHoje, QTime(16, 45)));
         QCOMPARE(Money::fromDb(r.value(u"PREVISAO_VALOR"), 2), Money::fromCents(12000));
         QVERIFY(w->pnlConta->isHidden());
-        QCOMPARE(w->dbgrdDados->item(0, 7)->text(), TfrmControleContaPagar::formaPagamento(forma));
+        QCOMPARE(w->dbgrdDados->texto(0, 7), TfrmControleContaPagar::formaPagamento(forma));
         QCOMPARE(w->edtPago->text(), u"1"_s);
     }
 
@@ -503,9 +503,9 @@ private Q_SLOTS:
             QCOMPARE(Money::fromDb(r.value(u"MULTA"), 2), Money());
             QVERIFY(r.isNull(u"PREVISAO_DATA"));
             QVERIFY(w->pnlConta->isHidden());
-            QCOMPARE(w->dbgrdDados->item(0, 7)->text(), QString());
-            QCOMPARE(w->dbgrdDados->item(0, 5)->text(), QString());
-            QCOMPARE(w->dbgrdDados->item(0, 6)->text(), QString());   // nem "0,00" em aberto
+            QCOMPARE(w->dbgrdDados->texto(0, 7), QString());
+            QCOMPARE(w->dbgrdDados->texto(0, 5), QString());
+            QCOMPARE(w->dbgrdDados->texto(0, 6), QString());   // nem "0,00" em aberto
             return;
         }
         if (outraEstacaoEstornou) {

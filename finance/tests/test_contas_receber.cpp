@@ -4,6 +4,7 @@
 #include "core/MultaJuros.h"
 #include "core/WindowOpener.h"
 #include "core/untPrincipal.h"
+#include "finance/ContasGrid.h"
 #include "finance/FinanceWindows.h"
 #include "platform/widgets/DataEdit.h"
 #include "finance/untControleContaReceber.h"
@@ -20,7 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -196,6 +198,51 @@ private Q_SLOTS:
             QCOMPARE(Money::fromDb(r.value(u"VALOR"), 2), Money::fromCents(12000));
         }
         QCOMPARE(gerados, vencimentos);
+    }
+
+    // "Cancelar" no progresso para a geração antes da pessoa seguinte e avisa
+    // quantas pessoas ficaram geradas; as geradas ficam inteiras.
+    void geradorCancelado()
+    {
+        QList<int> pessoas{m_pessoa};
+        for (int i = 0; i < 3; ++i)
+            pessoas << int(f.db().insertReturning(
+                u"INSERT INTO PESSOA (ID_PESSOA, NOME, ATIVO) VALUES (0, 'Outra', 1) RETURNING ID_PESSOA"_s));
+        for (int p : pessoas)
+            f.db().exec(u"INSERT INTO PESSOA_SERVICO (PESSOA_ID, SERVICO_ID, DATA_INICIO, USA_VALORES_ESPECIAIS,"
+                        " VALOR, BLOQUEAR_ACESSO, DIA_VENCIMENTO) VALUES (:P, :S, :D, 1, 120, 0, 10)"_s,
+                        {{u"P"_s, p}, {u"S"_s, m_servico}, {u"D"_s, QDate(2026, 1, 1)}});
+        TfrmGerarContaReceber w(f.ctx());
+        w.progressoAposMs = 0;   // o progresso aparece logo
+        w.show();
+        w.cmbbxTipo->setCurrentIndex(1);
+        w.edtMeses->setText(u"2"_s);
+        f.dialogs().confirmAnswers << true;
+        // Roda quando o progresso, já à vista, processa os eventos da janela.
+        bool cancelado = false;
+        QTimer::singleShot(0, &w, [&w, &cancelado] {
+            if (auto* p = w.findChild<QProgressDialog*>(u"prgbrGeracao"_s)) {
+                cancelado = p->isVisible();
+                p->cancel();
+            }
+        });
+        w.btbtnSalvar->click();
+        QVERIFY(cancelado);
+        const QString aviso = f.dialogs().texts().last();
+        QVERIFY2(aviso.startsWith(u"Geração interrompida: as contas de "_s)
+                     && aviso.endsWith(u" de 4 pessoas foram geradas. Tecle <ENTER>."_s),
+                 qPrintable(aviso));
+        const int feitas = aviso.section(u' ', 5, 5).toInt();
+        QVERIFY(feitas >= 1 && feitas < 4);
+        for (int i = 0; i < pessoas.size(); ++i)   // as primeiras com os dois meses, as outras com nada
+            QCOMPARE(quantos(u"SELECT ID FROM CONTA_RECEBER WHERE PESSOA_ID = :P"_s, {{u"P"_s, pessoas[i]}}),
+                     i < feitas ? 2 : 0);
+        f.db().action([&](db::Transaction& tx) {
+            for (int p : pessoas.mid(1)) {
+                tx.exec(u"DELETE FROM CONTA_RECEBER WHERE PESSOA_ID = :P"_s, {{u"P"_s, p}});
+                tx.exec(u"DELETE FROM PESSOA WHERE ID_PESSOA = :P"_s, {{u"P"_s, p}});
+            }
+        });
     }
 
     void geradorNaoGeraSemConfirmar()
@@ -565,7 +612,7 @@ private Q_SLOTS:
         w->btbtnBaixarConta->click();
         QCOMPARE(w->dbgrdDados->rowCount(), 2);
         const auto celulas = [&](int linha) {
-            return QStringList{w->dbgrdDados->item(linha, 6)->text(), w->dbgrdDados->item(linha, 7)->text()};
+            return QStringList{w->dbgrdDados->texto(linha, 6), w->dbgrdDados->texto(linha, 7)};
         };
         QCOMPARE(celulas(0), (QStringList{u"15/03/2026"_s, u"102,33"_s}));
         QCOMPARE(celulas(1), (QStringList{QString(), QString()}));

@@ -1,5 +1,7 @@
 #include "platform/db/Db.h"
 
+#include "platform/db/NativeReader.h"
+
 #include <QAtomicInt>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -18,7 +20,30 @@ QAtomicInt g_connectionSerial;
 // Tipos nativos do Firebird (XSQLVAR.sqltype sem o bit de nulo).
 constexpr int kSqlText = 452;   // CHAR(n)
 
-ErrorKind classify(int sqlCode, const QString& text)
+// Só comandos de dados informam linhas afetadas (o driver reclama nos demais).
+bool isDml(const QString& sql)
+{
+    const QString head = sql.trimmed().left(7).toUpper();
+    return head.startsWith(u"INSERT") || head.startsWith(u"UPDATE") || head.startsWith(u"DELETE") ||
+           head.startsWith(u"MERGE");
+}
+
+// Comandos de esquema: mudam o que os comandos preparados guardados leem.
+bool isDdl(const QString& sql)
+{
+    const QString head = sql.trimmed().left(9).toUpper();
+    return head.startsWith(u"CREATE") || head.startsWith(u"ALTER") || head.startsWith(u"DROP") ||
+           head.startsWith(u"RECREATE");
+}
+
+QString placeholder(const QString& name)
+{
+    return name.startsWith(u':') ? name : u':' + name;
+}
+
+}  // namespace
+
+ErrorKind classifyError(int sqlCode, const QString& text)
 {
     const QString t = text.toLower();
     if (sqlCode == -913 || t.contains(u"update conflicts with concurrent update") || t.contains(u"deadlock"))
@@ -33,21 +58,6 @@ ErrorKind classify(int sqlCode, const QString& text)
     return ErrorKind::Statement;
 }
 
-// Só comandos de dados informam linhas afetadas (o driver reclama nos demais).
-bool isDml(const QString& sql)
-{
-    const QString head = sql.trimmed().left(7).toUpper();
-    return head.startsWith(u"INSERT") || head.startsWith(u"UPDATE") || head.startsWith(u"DELETE") ||
-           head.startsWith(u"MERGE");
-}
-
-QString placeholder(const QString& name)
-{
-    return name.startsWith(u':') ? name : u':' + name;
-}
-
-}  // namespace
-
 Error::Error(ErrorKind kind, const QString& text, int sqlCode)
     : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text), m_sqlCode(sqlCode)
 {
@@ -55,9 +65,11 @@ Error::Error(ErrorKind kind, const QString& text, int sqlCode)
 
 int Row::indexOf(QStringView column) const
 {
-    for (int i = 0; i < m_names->size(); ++i)
-        if (QStringView(m_names->at(i)).compare(column, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_names->size(); ++i) {
+        const QString& name = m_names->at(i);
+        if (name.size() == column.size() && QStringView(name).compare(column, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 
@@ -84,7 +96,7 @@ Transaction::Transaction(Db& db) : m_db(db)
         m_db.reopen();
     if (!m_db.m_db.transaction()) {
         const QSqlError e = m_db.m_db.lastError();
-        if (classify(e.nativeErrorCode().toInt(), e.text()) != ErrorKind::Connection)
+        if (classifyError(e.nativeErrorCode().toInt(), e.text()) != ErrorKind::Connection)
             m_db.fail(e, u"START TRANSACTION"_s);
         m_db.reopen();
         if (!m_db.m_db.transaction())
@@ -149,6 +161,12 @@ void Transaction::rollback()
 Db::Db() : m_name(u"quilvex-%1"_s.arg(g_connectionSerial.fetchAndAddRelaxed(1)))
 {
     m_db = QSqlDatabase::addDatabase(u"QIBASE"_s, m_name);
+    m_reader = std::make_unique<NativeReader>(m_db);
+}
+
+int Db::cachedStatements() const
+{
+    return m_reader->size();
 }
 
 Db::~Db()
@@ -184,6 +202,9 @@ void Db::reopen()
 
 void Db::close()
 {
+    // Os comandos guardados são do anexo que vai fechar.
+    m_reader->clear();
+    m_columns.clear();
     m_inTransaction = false;
     m_lost = false;   // fechada de propósito: nada a reabrir
     if (m_db.isOpen())
@@ -211,7 +232,7 @@ void Db::fail(const QSqlError& e, const QString& sql)
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text();
-    const ErrorKind kind = classify(code, e.text());
+    const ErrorKind kind = classifyError(code, e.text());
     if (kind == ErrorKind::Connection)
         m_lost = true;   // reaberta no próximo uso
     throw Error(kind, text, code);
@@ -222,6 +243,10 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
     if (!m_db.isOpen())
         throw Error(ErrorKind::Connection, u"Banco de dados não conectado."_s);
     ++m_statements;
+    if (isDdl(sql)) {
+        m_reader->clear();
+        m_columns.clear();
+    }
     Rows rows;
     {
         QSqlQuery q(m_db);
@@ -236,25 +261,35 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
         if (affected)
             *affected = isDml(sql) ? q.numRowsAffected() : 0;
         if (wantRows || q.isSelect()) {
-            const QSqlRecord rec = q.record();
-            auto names = std::make_shared<QStringList>();
-            std::vector<bool> isChar;
-            for (int i = 0; i < rec.count(); ++i) {
-                const QSqlField field = rec.field(i);
-                names->append(rec.fieldName(i));
-                isChar.push_back((field.typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
-                if (columns)
-                    columns->push_back({rec.fieldName(i), field.typeID() & ~1, qMax(field.precision(), 0),
-                                        field.length(), field.metaType()});
+            // Com a descrição pedida, o registro do driver é lido sempre.
+            auto known = columns ? m_columns.cend() : m_columns.constFind(sql);
+            if (known == m_columns.cend()) {
+                const QSqlRecord rec = q.record();
+                auto names = std::make_shared<QStringList>();
+                Columns cols;
+                for (int i = 0; i < rec.count(); ++i) {
+                    const QSqlField field = rec.field(i);
+                    names->append(rec.fieldName(i));
+                    cols.isChar.push_back((field.typeID() & ~1) == kSqlText);   // bit 0 = aceita nulo
+                    if (columns)
+                        columns->push_back({rec.fieldName(i), field.typeID() & ~1, qMax(field.precision(), 0),
+                                            field.length(), field.metaType()});
+                }
+                cols.names = names;
+                if (m_columns.size() >= 500)
+                    m_columns.clear();
+                known = m_columns.insert(sql, std::move(cols));
             }
-            std::shared_ptr<const QStringList> shared = names;
+            const std::shared_ptr<const QStringList> shared = known->names;
+            const std::vector<bool>& isChar = known->isChar;
+            const int ncols = int(isChar.size());
             // INSERT/UPDATE ... RETURNING e EXECUTE PROCEDURE devolvem uma linha
             // só, e o driver repete essa linha em next() sem fim.
             const bool singleton = isDml(sql) || sql.trimmed().startsWith(u"EXECUTE", Qt::CaseInsensitive);
             while (q.next()) {
                 QVariantList values;
-                values.reserve(rec.count());
-                for (int i = 0; i < rec.count(); ++i) {
+                values.reserve(ncols);
+                for (int i = 0; i < ncols; ++i) {
                     QVariant v = q.value(i);
                     if (isChar[size_t(i)] && !v.isNull() && v.typeId() == QMetaType::QString) {
                         QString s = v.toString();
@@ -289,6 +324,17 @@ Rows Db::select(const QString& sql, const Binds& binds)
     // de novo não muda nada no banco; uma gravação nunca é repetida assim).
     for (int attempt = 1;; ++attempt) {
         try {
+            // Comando preparado guardado, numa transação nova a cada leitura.
+            if (m_lost)
+                reopen();
+            if (m_db.isOpen()) {
+                // Sem linhas (comando que não serve para lá, ou erro): pelo driver.
+                std::optional<Rows> rows = m_reader->select(sql, binds, m_rowsRead);
+                if (rows) {
+                    ++m_statements;
+                    return std::move(*rows);
+                }
+            }
             Transaction tx(*this);
             Rows rows = tx.select(sql, binds);
             tx.commit();
@@ -328,6 +374,9 @@ void Db::execScript(const QString& sql)
     if (m_inTransaction)
         throw Error(ErrorKind::Statement, u"Comando de esquema dentro de uma transação."_s);
     ++m_statements;
+    // Um comando preparado prende os objetos que lê; o esquema pode mudar.
+    m_reader->clear();
+    m_columns.clear();
     QSqlQuery q(m_db);
     if (!q.exec(sql))
         fail(q.lastError(), sql);

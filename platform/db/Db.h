@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,7 @@ struct ConnectionParams {
 };
 
 class Db;
+class NativeReader;
 
 // Transação explícita (RAII): desfeita no destrutor se não houve commit().
 class Transaction {
@@ -161,6 +163,8 @@ public:
     void execScript(const QString& sql);
 
     int statementCount() const { return m_statements; }
+    // Leituras avulsas preparadas e guardadas nesta conexão (para os testes).
+    int cachedStatements() const;
     // Linhas entregues pelas leituras desde a abertura do objeto.
     qint64 rowsRead() const { return m_rowsRead; }
     QSqlDatabase& raw() { return m_db; }
@@ -179,6 +183,14 @@ private:
     qint64 m_rowsRead = 0;
     bool m_inTransaction = false;
     bool m_lost = false;   // a conexão caiu: reabrir antes do próximo comando
+    std::unique_ptr<NativeReader> m_reader;
+    // Nomes das colunas (e quais são CHAR) por texto de comando: ler o
+    // registro do driver consulta o catálogo a cada coluna NUMERIC.
+    struct Columns {
+        std::shared_ptr<const QStringList> names;
+        std::vector<bool> isChar;
+    };
+    QHash<QString, Columns> m_columns;
 };
 
 template <class F>

@@ -321,6 +321,8 @@ void FbService::readOutput(const LineFn& onLine, QIODevice* input)
                     chunk.clear();
                 }
             }
+            if (m_inputProgress && !chunk.isEmpty())
+                m_inputProgress(input->pos(), input->size());
             send.append(char(isc_info_svc_line));
             send.append(char(chunk.size() & 0xFF));
             send.append(char((chunk.size() >> 8) & 0xFF));

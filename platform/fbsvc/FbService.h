@@ -80,6 +80,11 @@ public:
     void restore(const QString& backupFile, const QString& database, RestoreMode mode,
                  const LineFn& onLine = {});
 
+    // Na restauração, chamada a cada pedaço do arquivo de backup entregue ao
+    // servidor: bytes já entregues e o tamanho do arquivo.
+    using InputProgressFn = std::function<void(qint64 sent, qint64 total)>;
+    void setInputProgress(InputProgressFn fn) { m_inputProgress = std::move(fn); }
+
     // Tempo máximo, em segundos, de cada consulta da saída do serviço; quando
     // esgota sem texto novo, a consulta é refeita (o serviço continua).
     void setQueryTimeout(int seconds) { m_queryTimeout = seconds > 0 ? seconds : 1; }
@@ -95,6 +100,7 @@ private:
     void readOutput(const LineFn& onLine, QIODevice* input);
 
     unsigned int m_handle = 0;
+    InputProgressFn m_inputProgress;
     int m_queryTimeout = 1;
 };
 

@@ -51,10 +51,11 @@ int main(int argc, char** argv)
                                 u"\n  dbtool drop --database CAMINHO --credentials ARQ"
                                 u"\n  dbtool upgrade --database CAMINHO --credentials ARQ   (cria o que falta no banco)"
                                 u"\n  dbtool hash-password   (lê a senha da entrada padrão)"
+                                u"\n  dbtool scramble        (embaralha a senha lida da entrada padrão, como no Data.ini)"
                                 u"\n  dbtool data-ini --credentials ARQ --folder PASTA_DO_BANCO --output CAMINHO/Data.ini"
                                 u"\n  dbtool report-folder --credentials ARQ --database CAMINHO --reports PASTA"_s);
     p.addHelpOption();
-    p.addPositionalArgument(u"comando"_s, u"create | drop | upgrade | hash-password | data-ini | report-folder"_s);
+    p.addPositionalArgument(u"comando"_s, u"create | drop | upgrade | hash-password | scramble | data-ini | report-folder"_s);
     p.addOption({u"server"_s, u"Servidor (vazio = arquivo embutido; padrão: o do arquivo de credenciais)."_s, u"host"_s});
     p.addOption({u"folder"_s, u"Pasta onde criar o banco."_s, u"pasta"_s});
     p.addOption({u"file"_s, u"Nome do arquivo (padrão BDDADOS.FDB)."_s, u"nome"_s, u"BDDADOS.FDB"_s});
@@ -78,6 +79,15 @@ int main(int argc, char** argv)
             if (pass.isEmpty())
                 return fail(u"senha vazia."_s);
             QTextStream(stdout) << PasswordHash::make(pass) << Qt::endl;
+            return 0;
+        }
+
+        if (command == u"scramble") {
+            // Para os arquivos de configuração escritos por script (Config.ini do backup).
+            const QString pass = readSecret(u"-"_s);
+            if (pass.isEmpty())
+                return fail(u"senha vazia."_s);
+            QTextStream(stdout) << Encrypt(pass, DataIniScrambler::Key) << Qt::endl;
             return 0;
         }
 

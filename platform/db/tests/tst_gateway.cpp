@@ -169,6 +169,120 @@ private Q_SLOTS:
         }
     }
 
+    // Leitura avulsa guardada: preparada uma vez, cada execução enxerga o que
+    // outra conexão confirmou entre duas leituras (o comando do driver
+    // reaproveitado ficaria na fotografia velha).
+    void cachedSelectSeesOtherCommits()
+    {
+        db::Db& d = m_tdb.db();
+        d.close();
+        d.open(m_tdb.params());
+        QCOMPARE(d.cachedStatements(), 0);
+        const QString sql = u"SELECT COUNT(*) FROM GW_T WHERE N = :N"_s;
+        QCOMPARE(d.select(sql, {{u"N"_s, 7}}).front()[0].toInt(), 0);
+        QCOMPARE(d.cachedStatements(), 1);
+        auto other = m_tdb.connect();
+        other->exec(u"INSERT INTO GW_T (ID, N) VALUES (0, 7)"_s);
+        QCOMPARE(d.select(sql, {{u"N"_s, 7}}).front()[0].toInt(), 1);
+        other->exec(u"INSERT INTO GW_T (ID, N) VALUES (0, 7)"_s);
+        QCOMPARE(d.select(sql, {{u"N"_s, 7}}).front()[0].toInt(), 2);
+        QCOMPARE(d.cachedStatements(), 1);   // o mesmo comando, três vezes
+
+        // Reconectar solta os comandos do anexo velho; a leitura prepara de novo.
+        d.ensureOpen();
+        d.close();
+        QCOMPARE(d.cachedStatements(), 0);
+        d.open(m_tdb.params());
+        QCOMPARE(d.select(sql, {{u"N"_s, 7}}).front()[0].toInt(), 2);
+        QCOMPARE(d.cachedStatements(), 1);
+
+        // Mudança de esquema: a leitura seguinte vê as colunas novas.
+        const QString all = u"SELECT * FROM GW_T WHERE N = 7"_s;
+        QCOMPARE(d.select(all).front().size(), 4);
+        d.exec(u"ALTER TABLE GW_T ADD EXTRA INTEGER"_s);
+        QCOMPARE(d.select(all).front().size(), 5);
+        d.exec(u"ALTER TABLE GW_T DROP EXTRA"_s);
+        QCOMPARE(d.select(all).front().size(), 4);
+    }
+
+    // A leitura guardada entrega os mesmos valores (tipo e conteúdo) que o
+    // caminho do driver, com parâmetros de cada tipo e com nulos.
+    void cachedSelectMatchesDriver_data()
+    {
+        QTest::addColumn<bool>("nulos");
+        QTest::newRow("valores") << false;
+        QTest::newRow("nulos") << true;
+    }
+    void cachedSelectMatchesDriver()
+    {
+        QFETCH(bool, nulos);
+        db::Db& d = m_tdb.db();
+        const QString sql =
+            u"SELECT CAST(:TXT AS VARCHAR(20)) AS TXT, CAST(:CH AS CHAR(6)) AS CH,"
+            " CAST(:N2 AS NUMERIC(15,2)) AS N2, CAST(:N4 AS NUMERIC(15,4)) AS N4, CAST(:N9 AS NUMERIC(9,2)) AS N9,"
+            " CAST(:I AS INTEGER) AS I, CAST(:B AS BIGINT) AS B, CAST(:S AS SMALLINT) AS S,"
+            " CAST(:DB AS DOUBLE PRECISION) AS DB, CAST(:F AS FLOAT) AS F, CAST(:D AS DATE) AS D,"
+            " CAST(:TS AS TIMESTAMP) AS TS, CAST(:T AS TIME) AS T, 'fixo' AS K, 2.675 AS LIT"
+            " FROM RDB$DATABASE WHERE 'a:b' <> ''"_s;
+        const auto v = [&](QVariant x) { return nulos ? QVariant() : x; };
+        const db::Binds binds{
+            {u"TXT"_s, v(u"Ação ç"_s)}, {u"CH"_s, v(u"ab"_s)}, {u"N2"_s, v(2.675)}, {u"N4"_s, v(1.2345)},
+            {u"N9"_s, v(-131072.01)}, {u"I"_s, v(-42)}, {u"B"_s, v(qint64(1) << 40)}, {u"S"_s, v(7)},
+            {u"DB"_s, v(1.0 / 3)}, {u"F"_s, v(33.33)}, {u"D"_s, v(QDate(2026, 2, 28))},
+            {u"TS"_s, v(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 58, 123)))}, {u"T"_s, v(QTime(7, 5, 3))}};
+        const db::Row cached = d.select(sql, binds).front();
+        const db::Row driver = d.action([&](db::Transaction& tx) { return tx.select(sql, binds).front(); });
+        QVERIFY(d.cachedStatements() > 0);
+        QCOMPARE(cached.names(), driver.names());
+        for (int i = 0; i < driver.size(); ++i) {
+            const QString what = driver.names().at(i);
+            QVERIFY2(cached[i].metaType() == driver[i].metaType(), qPrintable(what));
+            QVERIFY2(cached[i].isNull() == driver[i].isNull(), qPrintable(what));
+            QVERIFY2(cached[i] == driver[i], qPrintable(what + u" "_s + cached[i].toString() + u" / "_s
+                                                        + driver[i].toString()));
+        }
+        if (!nulos) {
+            QCOMPARE(cached.text(u"CH"), u"ab"_s);
+            QCOMPARE(cached.text(u"TXT"), u"Ação ç"_s);
+        }
+    }
+
+    // A leitura guardada roda numa transação só de leitura: um SELECT que grava
+    // (procedimento selecionável) vai pelo driver e grava como antes.
+    void selectThatWritesStillWrites()
+    {
+        db::Db& d = m_tdb.db();
+        d.execScript(u"CREATE PROCEDURE GW_GRAVA RETURNS (N INTEGER) AS BEGIN"
+                     " INSERT INTO GW_T (ID, N) VALUES (0, 99); N = 1; SUSPEND; END"_s);
+        for (int vez = 1; vez <= 2; ++vez) {
+            const db::Rows rows = d.select(u"SELECT N FROM GW_GRAVA"_s);
+            QCOMPARE(rows.size(), size_t(1));
+            QCOMPARE(rows.front()[0].toInt(), 1);
+            auto other = m_tdb.connect();
+            QCOMPARE(other->select(u"SELECT ID FROM GW_T WHERE N = 99"_s).size(), size_t(vez));
+        }
+        d.execScript(u"DROP PROCEDURE GW_GRAVA"_s);
+    }
+
+    // Erros pela leitura guardada: os mesmos tipos de erro do driver.
+    void cachedSelectErrors()
+    {
+        db::Db& d = m_tdb.db();
+        const QString sql = u"SELECT 60 / CAST(:X AS INTEGER) FROM RDB$DATABASE"_s;
+        QCOMPARE(d.select(sql, {{u"X"_s, u"12"_s}}).front()[0].toInt(), 5);
+        for (const QString& bad : {u"SELECT NADA FROM GW_T"_s, sql}) {
+            bool thrown = false;
+            try {
+                d.select(bad, {{u"X"_s, 0}});   // divisão por zero na execução
+            } catch (const db::Error& e) {
+                thrown = e.kind() == db::ErrorKind::Statement && !e.text().isEmpty();
+            }
+            QVERIFY2(thrown, qPrintable(bad));
+        }
+        // Depois do erro o comando guardado continua servindo.
+        QCOMPARE(d.select(sql, {{u"X"_s, 3}}).front()[0].toInt(), 20);
+    }
+
     void buscaIncReadsWithoutIncrement()
     {
         db::Db& d = m_tdb.db();
