@@ -17,8 +17,11 @@ set(_ubsan "print_stacktrace=1:halt_on_error=1")
 if(EXISTS "${_supp}/ubsan.supp")
   string(APPEND _ubsan ":suppressions=${_supp}/ubsan.supp")
 endif()
+# intercept_tls_get_addr=0: com a glibc do Debian 12 o LeakSanitizer do GCC 12
+# anota blocos de TLS dinâmico com endereços inválidos e cai ("Tracer caught
+# signal 11") ao varrê-los no fim de uma suíte que teve uma thread a mais.
 set(QUILVEX_SANITIZER_ENV
-    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1"
+    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
     "UBSAN_OPTIONS=${_ubsan}"
     "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0")
 
