@@ -14,6 +14,7 @@
 #include <QCameraDevice>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,7 +44,30 @@ const QStringList kModelosCupom = {u"ppTexto"_s,      u"ppEscPosEpson"_s, u"ppEs
                                    u"ppEscPosStar"_s, u"ppEscZJiang"_s,   u"ppEscGPrinter"_s, u"ppEscDatecs"_s,
                                    u"ppExterno"_s};
 
+// Valores iniciais das caixas da impressora de etiquetas (estação nova).
+const QString kTemperaturaInicial = u"10"_s;
+const QString kMargemInicial = u"10"_s;
+const QString kVelocidadeInicial = u"-1"_s;
+
 constexpr int kPathWidth = 500;   // CAMINHO_RELATORIO e CAMINHO_FOTO_CAMERA
+
+// A roda do mouse só troca o item do combo que tem o foco: passando sobre
+// os combos, ela trocava em silêncio o modelo ou a porta já escolhidos com o
+// mouse, e "Salvar" gravava o item que a roda deixou.
+class WheelOnlyWithFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            if (auto* w = qobject_cast<QWidget*>(watched); w && !w->hasFocus()) {
+                event->ignore();   // segue para o pai
+                return true;
+            }
+        }
+        return false;
+    }
+};
 
 // A largura do combo não segue o item mais longo (um nome de impressora
 // "RAW:..." empurraria a página para fora da janela): a lista aberta mostra
@@ -54,6 +78,8 @@ QComboBox* newCombo(const QString& name, QWidget* parent)
     c->setObjectName(name);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(8);
+    c->setFocusPolicy(Qt::StrongFocus);
+    c->installEventFilter(new WheelOnlyWithFocus(c));
     return c;
 }
 
@@ -148,8 +174,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     auto* tbInterface = new QWidget;
     tbInterface->setObjectName(u"tbshtInterface"_s);
     auto* gInterface = new QGridLayout(tbInterface);
-    cmbbxCameraPessoa = new QComboBox(tbInterface);
-    cmbbxCameraPessoa->setObjectName(u"cmbbxCameraPessoa"_s);
+    cmbbxCameraPessoa = newCombo(u"cmbbxCameraPessoa"_s, tbInterface);
     addRow(gInterface, u"Câmera Pessoa"_s, cmbbxCameraPessoa);
     rdgrpValidacaoDocumento = new RadioGroup(
         u"Validação de Documentos"_s,
@@ -221,13 +246,13 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     put(0, 0, u"Porta:"_s, cbPorta);
     cbModelo = comboList(u"cbModelo"_s, {}, grpImpressora);
     put(0, 1, u"Modelo:"_s, cbModelo);
-    eTemperatura = textBox(u"eTemperatura"_s, u"10"_s, grpImpressora);
+    eTemperatura = textBox(u"eTemperatura"_s, kTemperaturaInicial, grpImpressora);
     put(1, 0, u"Temperatura:"_s, eTemperatura);
     cbDPI = comboList(u"cbDPI"_s, {}, grpImpressora);
     put(1, 1, u"DPI Impressora:"_s, cbDPI);
-    eMargemEsquerda = textBox(u"eMargemEsquerda"_s, u"10"_s, grpImpressora);
+    eMargemEsquerda = textBox(u"eMargemEsquerda"_s, kMargemInicial, grpImpressora);
     put(2, 0, u"Margem Esquerda"_s, eMargemEsquerda);
-    eVelocidade = textBox(u"eVelocidade"_s, u"-1"_s, grpImpressora);
+    eVelocidade = textBox(u"eVelocidade"_s, kVelocidadeInicial, grpImpressora);
     eVelocidade->setToolTip(u"Utilize '-1' para usar velocidade padrão da impressora"_s);
     put(2, 1, u"Velocidade:"_s, eVelocidade);
     eAvanco = textBox(u"eAvanco"_s, {}, grpImpressora);
@@ -408,17 +433,22 @@ void TfrmConfiguracoes::CarregaDados()
     cmbbxModeloCupom->setCurrentIndex(toIntOr(imp(u"imp_modelo_cupom"), 0));
 
     const auto cfg = [&etq](QStringView key) { return etq.read(u"CONFIGURACAO", key); };
+    // Uma chave que o arquivo não tem (estação nova) mostra o valor inicial
+    // da caixa; uma chave gravada vazia fica vazia.
+    const auto cfgOr = [&etq](QStringView key, const QString& inicial) {
+        return etq.find(u"CONFIGURACAO", key).value_or(inicial);
+    };
     cbPorta->setEditText(cfg(u"porta"));
-    eTemperatura->setText(cfg(u"temperatura"));
-    eMargemEsquerda->setText(cfg(u"margem"));
+    eTemperatura->setText(cfgOr(u"temperatura", kTemperaturaInicial));
+    eMargemEsquerda->setText(cfgOr(u"margem", kMargemInicial));
     eAvanco->setText(cfg(u"avanco"));
     cbxPagCodigo->setCurrentIndex(toIntOr(cfg(u"paginacodigo"), 0));
-    ckMemoria->setChecked(cfg(u"memoria") == u"S");
+    ckMemoria->setChecked(cfgOr(u"memoria", u"S"_s) == u"S");
     cbModelo->setCurrentIndex(toIntOr(cfg(u"modelo"), 0));
     cbDPI->setCurrentIndex(toIntOr(cfg(u"dpi"), 0));
     cbBackFeed->setCurrentIndex(toIntOr(cfg(u"backfeed"), 0));
     cbOrigem->setCurrentIndex(toIntOr(cfg(u"origem"), 0));
-    eVelocidade->setText(cfg(u"velocidade"));
+    eVelocidade->setText(cfgOr(u"velocidade", kVelocidadeInicial));
     edtMensagem1->setText(cfg(u"mensagem1"));
     edtMensagem2->setText(cfg(u"mensagem2"));
 }

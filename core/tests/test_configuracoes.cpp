@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -163,8 +165,10 @@ private Q_SLOTS:
         QCOMPARE(TfrmConfiguracoes::systemDevices().cameras().size(), QMediaDevices::videoInputs().size());
     }
 
-    // Estação nova, sem Etiqueta.ini nem a seção CAMERA: caixas vazias, listas no
-    // índice 0, webcam sem escolha; "Salvar" grava todas as chaves, vazias também.
+    // Estação nova, sem Etiqueta.ini nem a seção CAMERA: temperatura, margem,
+    // velocidade e "Limpar Memória" com os valores iniciais, as outras caixas
+    // vazias, listas no índice 0, webcam sem escolha; "Salvar" grava todas as
+    // chaves, vazias também.
     void freshStation()
     {
         auto w = open();
@@ -175,12 +179,14 @@ private Q_SLOTS:
         QVERIFY(check(*w, "chckbxGeraIdentifcador")->isChecked());
         for (const char* name : {"cbPorta", "cmbbxImpressoraCupom"})
             QCOMPARE(combo(*w, name)->currentText(), QString());
-        for (const char* name : {"eTemperatura", "eMargemEsquerda", "eVelocidade", "eAvanco", "edtAvancoCupom",
-                                 "edtMensagem1", "edtMensagem2"})
+        QCOMPARE(edit(*w, "eTemperatura")->text(), u"10"_s);
+        QCOMPARE(edit(*w, "eMargemEsquerda")->text(), u"10"_s);
+        QCOMPARE(edit(*w, "eVelocidade")->text(), u"-1"_s);
+        for (const char* name : {"eAvanco", "edtAvancoCupom", "edtMensagem1", "edtMensagem2"})
             QCOMPARE(edit(*w, name)->text(), QString());
         for (const char* name : {"cbModelo", "cbDPI", "cbBackFeed", "cbOrigem", "cbxPagCodigo", "cmbbxModeloCupom"})
             QCOMPARE(combo(*w, name)->currentIndex(), 0);
-        QVERIFY(!check(*w, "ckMemoria")->isChecked());
+        QVERIFY(check(*w, "ckMemoria")->isChecked());
         QCOMPARE(combo(*w, "cmbbxCameraPessoa")->currentIndex(), -1);
 
         save(*w);
@@ -194,9 +200,23 @@ private Q_SLOTS:
         for (const char* key : {"porta", "temperatura", "margem", "avanco", "velocidade", "mensagem1", "mensagem2",
                                 "imp_cupom", "avanco_cupom"})
             QVERIFY2(text.contains(QString::fromLatin1(key) + u'='), key);
-        QCOMPARE(etq(u"CONFIGURACAO"_s, u"memoria"_s), u"N"_s);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"memoria"_s), u"S"_s);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"temperatura"_s), u"10"_s);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"margem"_s), u"10"_s);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"velocidade"_s), u"-1"_s);
         QCOMPARE(etq(u"CONFIGURACAO"_s, u"modelo"_s), u"0"_s);
         QCOMPARE(etq(u"IMPRESSORA"_s, u"imp_modelo_cupom"_s), u"0"_s);
+
+        // Gravadas vazias (e "Limpar Memória" desmarcado), continuam assim.
+        edit(*w, "eTemperatura")->clear();
+        edit(*w, "eVelocidade")->clear();
+        check(*w, "ckMemoria")->setChecked(false);
+        save(*w);
+        auto again = open();
+        QCOMPARE(edit(*again, "eTemperatura")->text(), QString());
+        QCOMPARE(edit(*again, "eVelocidade")->text(), QString());
+        QCOMPARE(edit(*again, "eMargemEsquerda")->text(), u"10"_s);
+        QVERIFY(!check(*again, "ckMemoria")->isChecked());
     }
 
     // Tudo que a janela edita, gravado por uma estação e lido por outra (outro
@@ -504,6 +524,62 @@ private Q_SLOTS:
         QCOMPARE(dataIni(u"camera_pessoa"_s), u"-1"_s);
     }
 
+
+    // O modelo da impressora de etiquetas escolhido com o mouse na lista
+    // aberta é o que "Salvar" grava (e habilita o avanço só no PPLA); a roda
+    // do mouse passando depois sobre o combo não o troca.
+    void modelPickedWithMouse_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("avanco");
+        QTest::addColumn<bool>("mdi");
+        QTest::newRow("etqZPLII") << 3 << false << false;
+        QTest::newRow("etqPpla") << 1 << true << false;
+        QTest::newRow("etqEpl2 no MDI") << 4 << false << true;
+        QTest::newRow("etqPplb no MDI") << 2 << false << true;
+    }
+    void modelPickedWithMouse()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, avanco);
+        QFETCH(bool, mdi);
+        QMdiArea area;
+        area.resize(1000, 700);
+        auto w = std::make_unique<TfrmConfiguracoes>(f.ctx(), devices());
+        if (mdi) {
+            area.addSubWindow(w.get())->resize(w->size());
+            area.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&area));
+        } else {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        }
+        combo(*w, "cbPorta")->setEditText(u"LPT1"_s);
+        child<QTabWidget>(*w, "pgcntrlConfiguracao")->setCurrentIndex(2);
+        QComboBox* modelo = combo(*w, "cbModelo");
+        QTest::mouseClick(modelo, Qt::LeftButton);
+        QAbstractItemView* view = modelo->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect item = view->visualRect(view->model()->index(index, 0));
+        QVERIFY(!item.isEmpty());
+        // A lista ignora o soltar do mesmo clique que a abriu.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(modelo->currentIndex(), index);
+        QCOMPARE(edit(*w, "eAvanco")->isEnabled(), avanco);
+        // A roda do mouse passando sobre o combo sem foco não troca o modelo.
+        edit(*w, "eTemperatura")->setFocus();
+        for (const int delta : {120, 120, -120 * 3}) {
+            QWheelEvent wheel(QPointF(5, 5), modelo->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, delta),
+                              Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(modelo, &wheel);
+            QCOMPARE(modelo->currentIndex(), index);
+        }
+        QCOMPARE(modelo->currentIndex(), index);
+        save(*w);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"modelo"_s), QString::number(index));
+    }
 
     // Cada página inteira no tamanho da janela, sozinha e como sub-janela do
     // MDI (onde a moldura come parte dos 630 × 634): nenhum controle cortado
