@@ -3,10 +3,43 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTranslator>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// O Fusion marca o botão com foco só por um contorno azulado, que quase não
+// se vê: quem anda pelos campos com Enter precisa achar o botão com foco. O
+// botão com foco do teclado ganha uma moldura de dois pixels na cor de
+// destaque, por dentro da borda.
+class FocusFrameStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus)
+            || !(option->state & State_KeyboardFocusChange))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(option->palette.color(QPalette::Active, QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(3, 3, -3, -3));
+        painter->restore();
+    }
+};
+
+}  // namespace
 
 void applyAppLanguageAndStyle(QApplication& app)
 {
@@ -20,5 +53,5 @@ void applyAppLanguageAndStyle(QApplication& app)
             delete translator;
     }
     if (QStyle* fusion = QStyleFactory::create(u"Fusion"_s))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new FocusFrameStyle(fusion));
 }
