@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTranslator>
@@ -25,9 +26,31 @@ public:
                      const QWidget* widget) const override
     {
         QProxyStyle::drawControl(element, option, painter, widget);
-        if (element != CE_PushButton || !(option->state & State_HasFocus)
-            || !(option->state & State_KeyboardFocusChange))
+        if (element == CE_PushButton && keyboardFocus(option))
+            drawRing(option, painter);
+    }
+
+    // Botões com folha de estilo própria (cor de fundo) passam por aqui.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_FrameFocusRect && qobject_cast<const QPushButton*>(widget)) {
+            QStyleOption ring(*option);
+            ring.rect = widget->rect();
+            drawRing(&ring, painter);
             return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    static bool keyboardFocus(const QStyleOption* option)
+    {
+        return (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+    }
+
+    static void drawRing(const QStyleOption* option, QPainter* painter)
+    {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, false);
         QPen pen(option->palette.color(QPalette::Active, QPalette::Highlight), 2);

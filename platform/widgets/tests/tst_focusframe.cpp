@@ -21,14 +21,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("autoDefault");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << false;
-        QTest::newRow("Enter, botão padrão") << int(Qt::Key_Return) << true;
-        QTest::newRow("Tab") << int(Qt::Key_Tab) << false;
+        QTest::addColumn<QString>("styleSheet");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false << QString();
+        QTest::newRow("Enter, botão padrão") << int(Qt::Key_Return) << true << QString();
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << false << QString();
+        // O "Sair" do login tem cor própria.
+        QTest::newRow("Enter, cor própria") << int(Qt::Key_Return) << true
+                                            << u"background: #c00000; color: white;"_s;
     }
     void focusedButtonLooksDifferent()
     {
         QFETCH(int, key);
         QFETCH(bool, autoDefault);
+        QFETCH(QString, styleSheet);
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         auto* edit = new QLineEdit(&window);
@@ -36,6 +41,8 @@ private Q_SLOTS:
         auto* twin = new QPushButton(u"Salvar"_s, &window);   // igual, sem foco
         button->setAutoDefault(autoDefault);
         twin->setAutoDefault(autoDefault);
+        button->setStyleSheet(styleSheet);
+        twin->setStyleSheet(styleSheet);
         layout->addWidget(edit);
         layout->addWidget(button);
         layout->addWidget(twin);
@@ -61,6 +68,16 @@ private Q_SLOTS:
                 changed += focused.pixel(x, y) != unfocused.pixel(x, y);
         const int ring = 2 * (focused.width() + focused.height());
         QVERIFY2(changed >= 2 * ring, qPrintable(u"só %1 pixels mudam com o foco (uma volta: %2)"_s.arg(changed).arg(ring)));
+        // ... na cor de destaque, que se vê também num botão de cor própria.
+        const QRgb destaque = button->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        const auto emDestaque = [destaque](const QImage& img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    n += (img.pixel(x, y) & 0xFFFFFF) == (destaque & 0xFFFFFF);
+            return n;
+        };
+        QVERIFY2(emDestaque(focused) - emDestaque(unfocused) >= ring, "sem moldura na cor de destaque");
     }
 };
 
