@@ -184,14 +184,21 @@ IniFile::IniFile(QString path, std::optional<QFileDevice::Permissions> mode)
 
 QString IniFile::read(QStringView section, QStringView key) const
 {
+    return find(section, key).value_or(QString());
+}
+
+std::optional<QString> IniFile::find(QStringView section, QStringView key) const
+{
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     Document doc;
     doc.data = file.readAll();
     doc.parse();
     const qsizetype i = doc.findKey(section.trimmed(), key.trimmed());
-    return i < 0 ? QString() : doc.lines.at(i).value;
+    if (i < 0)
+        return std::nullopt;
+    return doc.lines.at(i).value;
 }
 
 bool IniFile::write(QStringView section, QStringView key, const QString& value)

@@ -37,6 +37,8 @@ private slots:
     void read_data();
     void read();
     void readMissingFile();
+    void findTellsAbsentFromEmpty_data();
+    void findTellsAbsentFromEmpty();
     void write_data();
     void write();
     void writeCreatesFile();
@@ -115,6 +117,29 @@ void TestIniFile::readMissingFile()
 {
     QCOMPARE(IniFile(m_path).read(u"FIREBIRD", u"Server"), QString());
     QCOMPARE(IniFile(m_dir->path()).read(u"FIREBIRD", u"Server"), QString());  // uma pasta
+}
+
+// Uma chave gravada vazia existe; seção, chave ou arquivo ausentes não.
+void TestIniFile::findTellsAbsentFromEmpty_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<std::optional<QString>>("expected");
+    QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << "k" << std::optional<QString>(u""_qs);
+    QTest::newRow("value") << QByteArray("[A]\nk=10\n") << "k" << std::optional<QString>(u"10"_qs);
+    QTest::newRow("missing key") << QByteArray("[A]\nj=1\n") << "k" << std::optional<QString>();
+    QTest::newRow("missing section") << QByteArray("[B]\nk=1\n") << "k" << std::optional<QString>();
+    QTest::newRow("missing file") << QByteArray() << "k" << std::optional<QString>();
+}
+
+void TestIniFile::findTellsAbsentFromEmpty()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(std::optional<QString>, expected);
+    if (!content.isEmpty())
+        writeBytes(m_path, content);
+    QCOMPARE(IniFile(m_path).find(u"A", key), expected);
 }
 
 void TestIniFile::write_data()
