@@ -12,6 +12,7 @@
 #include "platform/widgets/DataEdit.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/GridColumns.h"
 #include "platform/widgets/NumberEdit.h"
 
 #include <QComboBox>
@@ -173,6 +174,7 @@ void ContasWindow::buildUi(const ContasLayout& layout)
     dbgrdDados->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgrdDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgrdDados->verticalHeader()->setVisible(false);
+    gridcolumns::ajustaTitulos(dbgrdDados);
     for (int i = 0; i < int(m_colunas.size()); ++i)
         if (m_colunas[i] == ColunaConta::Observacao)
             dbgrdDados->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
