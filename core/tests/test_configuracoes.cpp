@@ -5,19 +5,26 @@
 #include "common/IniFile.h"
 #include "common/Money.h"
 #include "core/tests/CoreFixture.h"
+#include "core/print/EtiquetaLayoutEditor.h"
 #include "core/untConfiguracoes.h"
 #include "platform/widgets/NumberEdit.h"
 #include "platform/widgets/RadioGroup.h"
+#include "tests/support/LayoutCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +109,7 @@ class TestConfiguracoes : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));   // o estilo dos programas
         QVERIFY2(f.create(u"test_configuracoes"_s), qPrintable(f.error()));
     }
 
@@ -494,6 +502,83 @@ private Q_SLOTS:
         QCOMPARE(rows, 0);
         QCOMPARE(etq(u"CONFIGURACAO"_s, u"mensagem1"_s), u"só desta estação"_s);
         QCOMPARE(dataIni(u"camera_pessoa"_s), u"-1"_s);
+    }
+
+
+    // Cada página inteira no tamanho da janela, sozinha e como sub-janela do
+    // MDI (onde a moldura come parte dos 630 × 634): nenhum controle cortado
+    // ou sobre outro. As imagens ficam na pasta do teste para conferência.
+    void pagesLayout_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("mdi");
+        QTest::addColumn<QString>("secao");   // seção aberta no editor da etiqueta
+        for (int page = 0; page < 4; ++page) {
+            QTest::addRow("pagina %d", page) << page << false << QString();
+            QTest::addRow("pagina %d no MDI", page) << page << true << QString();
+        }
+        // O editor mostra a caixa do logotipo ou a da altura das barras.
+        for (const QString& secao : {u"logomarca"_s, u"codigobarra"_s, u"identificador"_s})
+            QTest::addRow("etiqueta %s no MDI", qPrintable(secao)) << 2 << true << secao;
+    }
+    void pagesLayout()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, mdi);
+        QFETCH(QString, secao);
+        QMdiArea area;
+        area.resize(1366, 700);
+        auto* w = new TfrmConfiguracoes(f.ctx(), devices());
+        std::unique_ptr<TfrmConfiguracoes> own;
+        QWidget* top = w;
+        if (mdi) {
+            QMdiSubWindow* sub = area.addSubWindow(w);
+            sub->resize(w->size());
+            area.show();
+            sub->show();
+            top = &area;
+        } else {
+            own.reset(w);
+            w->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        auto* pages = child<QTabWidget>(*w, "pgcntrlConfiguracao");
+        pages->setCurrentIndex(page);
+        if (!secao.isEmpty())
+            QVERIFY(w->findChild<EtiquetaLayoutEditor*>()->CarregaCampoEtiqueta(secao, false));
+        QCoreApplication::processEvents();
+        if (!mdi)
+            QCOMPARE(w->size(), QSize(630, 634));
+        w->grab().save(QCoreApplication::applicationDirPath()
+                       + u"/configuracoes_%1%2%3.png"_s.arg(page).arg(mdi ? u"_mdi"_s : QString(), secao));
+        const QStringList problems = LayoutCheck::problems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Maximizada e restaurada no MDI, a janela volta aos 630 × 634 e cabe
+    // maximizada numa tela de 1366 × 768.
+    void maximizeAndRestore()
+    {
+        QMdiArea area;
+        area.resize(1366 - 180, 768 - 120);   // a barra lateral, o menu e a barra de status ocupam o resto
+        auto* w = new TfrmConfiguracoes(f.ctx(), devices());
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->resize(w->size());
+        area.show();
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        child<QTabWidget>(*w, "pgcntrlConfiguracao")->setCurrentIndex(2);
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY2(area.viewport()->rect().contains(sub->geometry()), "maximizada passa da área do MDI");
+        QStringList problems = LayoutCheck::problems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        sub->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(sub->size(), QSize(630, 634));
+        QVERIFY(sub->geometry().contains(w->geometry().translated(sub->pos())));
+        problems = LayoutCheck::problems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void folderPickers()

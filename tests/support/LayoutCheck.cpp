@@ -1,0 +1,117 @@
+#include "tests/support/LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace LayoutCheck {
+
+namespace {
+
+QString rectText(const QRect& r)
+{
+    return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Controles cujo interior é do próprio Qt: verificados por fora, não por dentro.
+bool isLeaf(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w)
+        || qobject_cast<const QTabBar*>(w) || qobject_cast<const QAbstractScrollArea*>(w)
+        || qobject_cast<const QLabel*>(w) || qobject_cast<const QProgressBar*>(w)
+        || qobject_cast<const QAbstractSlider*>(w);
+}
+
+// Os filhos que contam: visíveis, da mesma janela.
+QList<const QWidget*> visibleChildren(const QWidget* parent, const QWidget* root)
+{
+    QList<const QWidget*> out;
+    for (const QObject* o : parent->children()) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisibleTo(root))
+            continue;
+        out << w;
+    }
+    return out;
+}
+
+void check(const QWidget* parent, const QWidget* root, const Options& opt, QStringList& out)
+{
+    const int t = opt.tolerance;
+    const QRect area = parent->rect().adjusted(-t, -t, t, t);
+    const QList<const QWidget*> children = visibleChildren(parent, root);
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const QWidget* w = children.at(i);
+        const QRect g = w->geometry();
+        if (opt.outsideParent && !area.contains(g))
+            out << u"%1 [%2] sai de %3 [%4]"_s.arg(describe(w), rectText(g), describe(parent),
+                                                   rectText(parent->rect()));
+        if (opt.belowMinimum) {
+            const QSize min = w->minimumSizeHint().boundedTo(w->maximumSize());
+            if (min.isValid() && (g.width() + t < min.width() || g.height() + t < min.height()))
+                out << u"%1 [%2] menor que o mínimo %3x%4"_s.arg(describe(w), rectText(g))
+                           .arg(min.width())
+                           .arg(min.height());
+        }
+        if (opt.overlap) {
+            const QRect inner = g.adjusted(t, t, -t, -t);
+            for (qsizetype j = i + 1; j < children.size(); ++j) {
+                const QWidget* other = children.at(j);
+                if (inner.intersects(other->geometry().adjusted(t, t, -t, -t)))
+                    out << u"%1 [%2] sobrepõe %3 [%4]"_s.arg(describe(w), rectText(g), describe(other),
+                                                             rectText(other->geometry()));
+            }
+        }
+        // A área de rolagem: o conteúdo pode ser maior que a vista.
+        if (const auto* scroll = qobject_cast<const QScrollArea*>(w)) {
+            if (QWidget* content = scroll->widget(); content && content->isVisibleTo(root))
+                check(content, root, opt, out);
+            continue;
+        }
+        if (!isLeaf(w))
+            check(w, root, opt, out);
+    }
+}
+
+}  // namespace
+
+QString describe(const QWidget* w)
+{
+    if (!w)
+        return u"(nenhum)"_s;
+    const QString cls = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        return u"%1 (%2)"_s.arg(w->objectName(), cls);
+    // Sem nome: o primeiro pai com nome situa o controle.
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty())
+            return u"%1 em %2"_s.arg(cls, p->objectName());
+    }
+    return cls;
+}
+
+QStringList problems(const QWidget* root, const Options& options)
+{
+    QStringList out;
+    if (root)
+        check(root, root, options, out);
+    return out;
+}
+
+QStringList problems(const QWidget* root)
+{
+    return problems(root, Options{});
+}
+
+}  // namespace LayoutCheck
