@@ -1,6 +1,7 @@
 // Todas as janelas dos três programas, abertas no tamanho de projeto: nenhum
-// controle visível sai da janela (do seu pai) nem cobre um irmão, e nenhum
-// título de coluna de grade é mais largo que a coluna. Cada página de cada
+// controle visível sai da janela (do seu pai), cobre um irmão ou fica menor
+// que o seu mínimo (LayoutCheck), e nenhum título de coluna de grade é mais
+// largo que a coluna. Cada página de cada
 // janela vira uma imagem PNG na pasta "telas" do build, para quem revisa.
 
 #include "backup/UFrmBackup.h"
@@ -20,32 +21,18 @@
 #include "registers/untServicosPessoa.h"
 #include "registers/untVeiculosPessoa.h"
 #include "reports/ReportWindows.h"
+#include "tests/support/LayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLayout>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QScrollArea>
-#include <QSizeGrip>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTextEdit>
-#include <QToolBar>
 
 #include <functional>
 #include <memory>
@@ -57,61 +44,12 @@ namespace {
 // ----------------------------------------------------------------------------
 // Conferência da disposição de uma janela.
 
-// Controles cujo interior é do Qt (editores, botões, grades): não se desce neles.
-bool folha(const QWidget* w)
-{
-    if (qobject_cast<const QScrollArea*>(w))
-        return false;
-    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-           || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w)
-           || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTabBar*>(w)
-           || qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QLabel*>(w)
-           || qobject_cast<const QProgressBar*>(w) || qobject_cast<const QCalendarWidget*>(w)
-           || qobject_cast<const QMenuBar*>(w) || qobject_cast<const QToolBar*>(w);
-}
-
-QString nome(const QWidget* w)
-{
-    const QString n = w->objectName();
-    QString texto;
-    if (auto* l = qobject_cast<const QLabel*>(w))
-        texto = l->text();
-    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        texto = b->text();
-    else if (auto* g = qobject_cast<const QGroupBox*>(w))
-        texto = g->title();
-    QString s = n.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : n;
-    if (!texto.isEmpty())
-        s += u" \""_s + texto + u'"';
-    return s;
-}
-
-QString caminho(const QWidget* w, const QWidget* janela)
-{
-    QStringList partes;
-    for (const QWidget* p = w; p && p != janela; p = p->parentWidget())
-        if (!p->objectName().startsWith(u"qt_"_s))
-            partes.prepend(nome(p));
-    return partes.join(u" / "_s);
-}
-
-QString texto(const QRect& r)
-{
-    return u"(%1,%2 %3x%4)"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// Um painel posto à mão (fora do layout do pai) flutua sobre a lista: pode
-// cobrir uma grade, nunca outro controle.
-bool flutuante(const QWidget* w)
-{
-    const QWidget* pai = w->parentWidget();
-    return pai && (!pai->layout() || pai->layout()->indexOf(const_cast<QWidget*>(w)) < 0);
-}
-
-void confereGrade(const QTableView* grade, const QWidget* janela, QSet<QString>& problemas)
+// Títulos (e valores das linhas mostradas) mais largos que a coluna, em cada
+// grade visível da janela.
+void confereGrade(const QTableView* grade, QStringList& problemas)
 {
     const QHeaderView* h = grade->horizontalHeader();
-    if (!h->isVisibleTo(janela) || !grade->model())
+    if (!h->isVisible() || !grade->model())
         return;
     for (int c = 0; c < h->count(); ++c) {
         if (h->isSectionHidden(c) || h->sectionSize(c) <= 0)
@@ -119,62 +57,34 @@ void confereGrade(const QTableView* grade, const QWidget* janela, QSet<QString>&
         const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
         const int precisa = h->sectionSizeHint(c);
         if (precisa > h->sectionSize(c))
-            problemas.insert(u"%1: título \"%2\" precisa de %3 px, a coluna tem %4"_s.arg(
-                caminho(grade, janela), titulo).arg(precisa).arg(h->sectionSize(c)));
-        // Valores das linhas que a grade mostra (a amostra do Qt).
+            problemas << u"%1: título \"%2\" precisa de %3 px, a coluna tem %4"_s
+                             .arg(LayoutCheck::describe(grade), titulo)
+                             .arg(precisa)
+                             .arg(h->sectionSize(c));
         if (grade->model()->rowCount() > 0) {
             const int valor = static_cast<const QAbstractItemView*>(grade)->sizeHintForColumn(c);
             if (valor > h->sectionSize(c))
-                problemas.insert(u"%1: valores da coluna \"%2\" precisam de %3 px, a coluna tem %4"_s.arg(
-                    caminho(grade, janela), titulo).arg(valor).arg(h->sectionSize(c)));
+                problemas << u"%1: valores da coluna \"%2\" precisam de %3 px, a coluna tem %4"_s
+                                 .arg(LayoutCheck::describe(grade), titulo)
+                                 .arg(valor)
+                                 .arg(h->sectionSize(c));
         }
-    }
-}
-
-void confereFilhos(QWidget* pai, const QWidget* janela, bool rolavel, QSet<QString>& problemas)
-{
-    QList<QWidget*> filhos;
-    for (QObject* o : pai->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow() || !w->isVisibleTo(janela) || qobject_cast<QSizeGrip*>(w))
-            continue;
-        filhos.append(w);
-    }
-    for (int i = 0; i < filhos.size(); ++i) {
-        QWidget* w = filhos[i];
-        if (!rolavel && !pai->rect().contains(w->geometry()))
-            problemas.insert(u"%1 %2 sai de %3 %4"_s.arg(caminho(w, janela), texto(w->geometry()),
-                                                          pai == janela ? u"a janela"_s : nome(pai),
-                                                          texto(pai->rect())));
-        for (int j = i + 1; j < filhos.size(); ++j) {
-            QWidget* o = filhos[j];
-            if (!w->geometry().intersects(o->geometry()))
-                continue;
-            const bool sobreGrade = (flutuante(w) && qobject_cast<QAbstractItemView*>(o))
-                                    || (flutuante(o) && qobject_cast<QAbstractItemView*>(w));
-            if (!sobreGrade)
-                problemas.insert(u"%1 %2 cobre %3 %4"_s.arg(caminho(w, janela), texto(w->geometry()), nome(o),
-                                                             texto(o->geometry())));
-        }
-        if (auto* tv = qobject_cast<QTableView*>(w))
-            confereGrade(tv, janela, problemas);
-        if (auto* sa = qobject_cast<QScrollArea*>(w)) {
-            if (sa->widget() && sa->widget()->isVisibleTo(janela))
-                confereFilhos(sa->widget(), janela, false, problemas);
-            continue;
-        }
-        if (!folha(w))
-            confereFilhos(w, janela, false, problemas);
     }
 }
 
 QStringList confere(QWidget* janela)
 {
-    QSet<QString> problemas;
-    confereFilhos(janela, janela, false, problemas);
-    QStringList lista(problemas.begin(), problemas.end());
-    lista.sort();
-    return lista;
+    LayoutCheck::Options opcoes;
+    opcoes.floatingOverViews = true;   // o painel de edição das contas flutua sobre a lista
+    QStringList problemas = LayoutCheck::problems(janela, opcoes);
+    for (const QTableView* grade : janela->findChildren<QTableView*>()) {
+        bool dentroDeControle = false;   // a grade interna de um calendário
+        for (const QWidget* p = grade->parentWidget(); p && p != janela; p = p->parentWidget())
+            dentroDeControle = dentroDeControle || qobject_cast<const QCalendarWidget*>(p);
+        if (grade->isVisibleTo(janela) && !dentroDeControle)
+            confereGrade(grade, problemas);
+    }
+    return problemas;
 }
 
 // ----------------------------------------------------------------------------
@@ -338,7 +248,7 @@ private Q_SLOTS:
         janela(u"TfrmCadastroProdutos"_s, {850, 350});
         janela(u"TfrmCadastroServicos"_s, {850, 420});
         janela(u"TfrmCadastroTarifas"_s, {850, 632});
-        janela(u"TfrmCadastroPessoas"_s, {});
+        janela(u"TfrmCadastroPessoas"_s, {840, 590});
         janela(u"TfrmRelatorioMovimentacaoCaixaEstacao"_s, {630, 351});
         janela(u"TfrmRelatorioFluxoCaixa"_s, {630, 351});
         janela(u"TfrmRelatorioAcessoEquipamento"_s, {930, 580});
