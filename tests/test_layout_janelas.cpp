@@ -104,12 +104,22 @@ void processa()
     }
 }
 
+// A página da pilha; a de uma QTabWidget pela própria QTabWidget, para a aba
+// marcada acompanhar.
+void mostraPagina(QStackedWidget* pilha, int i)
+{
+    if (auto* abas = qobject_cast<QTabWidget*>(pilha->parentWidget()))
+        abas->setCurrentIndex(i);
+    else
+        pilha->setCurrentIndex(i);
+}
+
 // Traz à frente as páginas (e abas) onde o controle está.
 void traz(QWidget* alvo, QWidget* janela)
 {
     for (QWidget* filho = alvo; filho && filho->parentWidget() && filho != janela; filho = filho->parentWidget())
         if (auto* pilha = qobject_cast<QStackedWidget*>(filho->parentWidget()))
-            pilha->setCurrentWidget(filho);
+            mostraPagina(pilha, pilha->indexOf(filho));
 }
 
 // Mostra cada página (abas e pilhas de páginas), confere e fotografa. Um
@@ -170,7 +180,7 @@ void conferePaginas(QWidget* janela, const QString& arquivo, const QString& pref
         sw->setCurrentIndex(atual);
     }
     for (const auto& [sw, i] : paginas)
-        sw->setCurrentIndex(i);
+        mostraPagina(sw, i);
     processa();
 }
 
@@ -316,8 +326,10 @@ private Q_SLOTS:
             if (botao) {
                 botao->click();
             } else {
-                alvo->show();
+                // A página (e a aba) do painel vem à frente antes: trocar de aba
+                // pode fechar os painéis.
                 traz(alvo, w.get());
+                alvo->show();
             }
             conferePaginas(w.get(), classe + u'-' + p, p, problemas, botao != nullptr);
             if (!botao)
