@@ -9,15 +9,21 @@
 #include "core/SearchPresets.h"
 #include "core/WindowOpener.h"
 #include "core/tests/CoreFixture.h"
+#include "core/untAcessoSenha.h"
+#include "core/untConfiguracaoBD.h"
 #include "core/untLoginSistema.h"
 #include "core/untPesquisaRapida.h"
+#include "core/untPrincipal.h"
 #include "core/untSelecionaRegistros.h"
 #include "desk/DeskWindows.h"
 #include "finance/FinanceWindows.h"
 #include "monitor/MonitorWindow.h"
 #include "platform/db/Db.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPreview.h"
 #include "registers/RegisterWindows.h"
 #include "registers/untControleEstoqueProdutos.h"
+#include "registers/untEquipamentoCamera.h"
 #include "registers/untServicosPessoa.h"
 #include "registers/untVeiculosPessoa.h"
 #include "reports/ReportWindows.h"
@@ -196,6 +202,7 @@ class TestLayoutJanelas : public QObject {
     QTemporaryDir pastaMonitor;
     QTemporaryDir pastaBackup;
     std::unique_ptr<db::Db> dbMonitor;
+    std::unique_ptr<DialogSearchPicker> picker;
 
     void janela(const QString& classe, QSize tamanho, Fabrica fabrica = {}, QStringList paineis = {})
     {
@@ -232,11 +239,15 @@ private Q_SLOTS:
     void janelas_data()
     {
         QTest::addColumn<QString>("classe");
-        QTest::addColumn<QSize>("tamanho");   // inválido: a janela não tem tamanho fixado
+        QTest::addColumn<QSize>("tamanho");   // inválido: a janela fica no tamanho que toma sozinha
         QTest::addColumn<Fabrica>("fabrica");
         QTest::addColumn<QStringList>("paineis");   // botões apertados e painéis escondidos mostrados, em ordem
 
-        // Programa principal: as janelas do menu.
+        // Programa principal: a janela principal (login aceito) e as janelas do menu.
+        // Maximizada: como numa tela de 1366 x 768.
+        janela(u"TfrmPrincipal"_s, {1366, 768}, [this] {
+            return std::make_unique<TfrmPrincipal>(f.ctx(), fabricas, [](TfrmPrincipal&) { return true; });
+        });
         janela(u"TfrmConfiguracoes"_s, {630, 634});
         janela(u"TfrmControleEntradas"_s, {1060, 705}, {},
                {u"dxTileBar1dxTileBarItem1"_s, u"pnlEntrada"_s, u"pnlLancamentoCaixa"_s, u"pnlRegistraSaida"_s,
@@ -268,6 +279,18 @@ private Q_SLOTS:
 
         // Diálogos abertos pelas janelas.
         janela(u"TfrmLoginSistema"_s, {}, [this] { return std::make_unique<TfrmLoginSistema>(f.ctx()); });
+        janela(u"TfrmAcessoSenha"_s, {}, [this] { return std::make_unique<TfrmAcessoSenha>(f.ctx()); });
+        janela(u"TfrmConfiguracaoBD"_s, {}, [this] { return std::make_unique<TfrmConfiguracaoBD>(f.dados()); });
+        janela(u"TfrmEquipamentoCamera"_s, {}, [this] {
+            picker = std::make_unique<DialogSearchPicker>(f.ctx());
+            return std::make_unique<TfrmEquipamentoCamera>(f.ctx(), *picker);
+        });
+        janela(u"ReportPreview"_s, {}, [] { return std::make_unique<report::ReportPreview>(); });
+        janela(u"ReportDesigner"_s, {}, [this] {
+            auto d = std::make_unique<report::ReportDesigner>(f.dialogs());
+            d->openTemplate(pastaBackup.filePath(u"novo.fr3"_s), {});
+            return std::unique_ptr<QWidget>(std::move(d));
+        });
         janela(u"TfrmPesquisaRapida"_s, {1003, 600}, [this] {
             auto d = std::make_unique<TfrmPesquisaRapida>(f.ctx());
             d->ShowPesquisa(SearchPresets::pessoasCadastro());
@@ -312,8 +335,17 @@ private Q_SLOTS:
         QVERIFY2(w, qPrintable(u"sem fábrica: "_s + classe));
         w->show();
         processa();
-        if (tamanho.isValid())
+        // No tamanho de projeto, que a janela toma sozinha (a principal abre
+        // maximizada: vai ao tamanho de uma tela comum); uma janela cujo
+        // conteúdo pede mais não o aceita.
+        if (tamanho.isValid()) {
+            if (!w->isMaximized())
+                QCOMPARE(w->size(), tamanho);
+            w->showNormal();
+            w->resize(tamanho);
+            processa();
             QCOMPARE(w->size(), tamanho);
+        }
 
         Achados problemas;
         conferePaginas(w.get(), classe, QString(), problemas);

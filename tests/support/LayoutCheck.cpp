@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QSizeGrip>
 #include <QTabBar>
 #include <QWidget>
 
@@ -54,7 +55,8 @@ QList<const QWidget*> visibleChildren(const QWidget* parent, const QWidget* root
     QList<const QWidget*> out;
     for (const QObject* o : parent->children()) {
         const auto* w = qobject_cast<const QWidget*>(o);
-        if (!w || w->isWindow() || !w->isVisibleTo(root))
+        // A alça de redimensionar fica no canto, por cima do que estiver lá.
+        if (!w || w->isWindow() || !w->isVisibleTo(root) || qobject_cast<const QSizeGrip*>(w))
             continue;
         out << w;
     }
