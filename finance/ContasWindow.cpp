@@ -176,7 +176,6 @@ void ContasWindow::buildUi(const ContasLayout& layout)
     dbgrdDados->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgrdDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgrdDados->verticalHeader()->setVisible(false);
-    gridcolumns::ajustaTitulos(dbgrdDados);
     for (int i = 0; i < int(m_colunas.size()); ++i)
         if (m_colunas[i] == ColunaConta::Observacao)
             dbgrdDados->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
@@ -268,7 +267,8 @@ void ContasWindow::buildUi(const ContasLayout& layout)
     pnlConta->setGeometry(QRect(QPoint(120, 90), layout.painel));
     pnlConta->raise();
     pnlConta->hide();
-    // O painel acompanha a lista quando ela muda de tamanho.
+    // Títulos da lista inteiros; o painel acompanha a lista quando ela muda de tamanho.
+    gridcolumns::ajustaTitulos(dbgrdDados);
     dbgrdDados->installEventFilter(this);
     pnlConta->installEventFilter(this);
 
