@@ -1,14 +1,17 @@
 #include "tests/support/LayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QSizeGrip>
 #include <QTabBar>
 #include <QWidget>
 
@@ -33,13 +36,27 @@ bool isLeaf(const QWidget* w)
         || qobject_cast<const QAbstractSlider*>(w);
 }
 
+// Posto à mão: o pai não tem layout, ou o layout dele não o dispõe.
+bool isFloating(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && (!parent->layout() || parent->layout()->indexOf(const_cast<QWidget*>(w)) < 0);
+}
+
+bool floatsOverView(const QWidget* a, const QWidget* b)
+{
+    return (isFloating(a) && qobject_cast<const QAbstractItemView*>(b))
+        || (isFloating(b) && qobject_cast<const QAbstractItemView*>(a));
+}
+
 // Os filhos que contam: visíveis, da mesma janela.
 QList<const QWidget*> visibleChildren(const QWidget* parent, const QWidget* root)
 {
     QList<const QWidget*> out;
     for (const QObject* o : parent->children()) {
         const auto* w = qobject_cast<const QWidget*>(o);
-        if (!w || w->isWindow() || !w->isVisibleTo(root))
+        // A alça de redimensionar fica no canto, por cima do que estiver lá.
+        if (!w || w->isWindow() || !w->isVisibleTo(root) || qobject_cast<const QSizeGrip*>(w))
             continue;
         out << w;
     }
@@ -57,7 +74,9 @@ void check(const QWidget* parent, const QWidget* root, const Options& opt, QStri
         if (opt.outsideParent && !area.contains(g))
             out << u"%1 [%2] sai de %3 [%4]"_s.arg(describe(w), rectText(g), describe(parent),
                                                    rectText(parent->rect()));
-        if (opt.belowMinimum) {
+        // O mínimo de uma barra de abas conta os botões de rolar, que ela só
+        // mostra quando as abas não cabem: a barra do tamanho das abas está inteira.
+        if (opt.belowMinimum && !qobject_cast<const QTabBar*>(w)) {
             const QSize min = w->minimumSizeHint().boundedTo(w->maximumSize());
             if (min.isValid() && (g.width() + t < min.width() || g.height() + t < min.height()))
                 out << u"%1 [%2] menor que o mínimo %3x%4"_s.arg(describe(w), rectText(g))
@@ -68,6 +87,8 @@ void check(const QWidget* parent, const QWidget* root, const Options& opt, QStri
             const QRect inner = g.adjusted(t, t, -t, -t);
             for (qsizetype j = i + 1; j < children.size(); ++j) {
                 const QWidget* other = children.at(j);
+                if (opt.floatingOverViews && floatsOverView(w, other))
+                    continue;
                 if (inner.intersects(other->geometry().adjusted(t, t, -t, -t)))
                     out << u"%1 [%2] sobrepõe %3 [%4]"_s.arg(describe(w), rectText(g), describe(other),
                                                              rectText(other->geometry()));

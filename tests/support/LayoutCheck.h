@@ -29,6 +29,9 @@ struct Options {
     bool overlap = true;          // irmãos sobrepostos
     bool belowMinimum = true;     // menor que minimumSizeHint()
     int tolerance = 0;            // pixels de folga em cada regra
+    // Um painel posto à mão (fora do layout do pai) que flutua sobre uma
+    // grade irmã: essa sobreposição é de propósito e não conta.
+    bool floatingOverViews = false;
 };
 
 QStringList problems(const QWidget* root, const Options& options);
