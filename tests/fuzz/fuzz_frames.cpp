@@ -12,9 +12,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void checkPayload(const QString& payload)
+// Cada texto: tamanho; os primeiros de cada entrada também passam pelo leitor
+// do evento e pela volta do quadro (uma entrada repetida traz milhares).
+void checkPayload(const QString& payload, qsizetype index)
 {
     FUZZ_CHECK(payload.size() <= 65535 + frame::HeaderSize);
+    if (index >= 64)
+        return;
     const IdentificationEvent ev = LeEvento(payload);
     FUZZ_CHECK(ev.identificador.size() <= 20);
     FUZZ_CHECK(ev.dataHora.size() <= 19);
@@ -46,22 +50,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // O primeiro byte escolhe o tamanho dos pedaços (0 = tudo de uma vez) e se
     // há silêncio (flush) entre eles.
+    // O bit alto repete a entrada até passar de dois quadros máximos: o limite
+    // do que o decodificador guarda também é exercitado.
     const size_t chunk = data[0] & 0x3F;
     const bool quiet = data[0] & 0x40;
-    const QByteArray input = fuzz::bytes(data + 1, size - 1);
+    QByteArray input = fuzz::bytes(data + 1, size - 1);
+    if ((data[0] & 0x80) && !input.isEmpty())
+        input = input.repeated(2 * frame::MaxFrameSize / input.size() + 1);
+    const qsizetype step = chunk == 0 ? input.size() : qsizetype(chunk) * ((data[0] & 0x80) ? 512 : 1);
 
     FrameDecoder decoder;
     qsizetype taken = 0;
     qsizetype delivered = 0;
+    qsizetype count = 0;
     auto drain = [&] {
         while (decoder.hasPayload()) {
             const QString p = decoder.takePayload();
             delivered += p.size();
-            checkPayload(p);
+            checkPayload(p, count++);
         }
     };
     for (qsizetype pos = 0; pos < input.size();) {
-        const qsizetype n = chunk == 0 ? input.size() : qMin<qsizetype>(chunk, input.size() - pos);
+        const qsizetype n = qMin<qsizetype>(step, input.size() - pos);
         decoder.feed(QByteArrayView(input).sliced(pos, n));
         pos += n;
         taken += n;
