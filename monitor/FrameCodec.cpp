@@ -96,10 +96,10 @@ void FrameDecoder::parse()
             break;
         const qsizetype length = uchar(at(1)) | (uchar(at(2)) << 8);
         const qsizetype etxPos = HeaderSize + length + 1;
-        // m_scan: até onde o buffer já foi procurado por um par ETX+STX. Um par
-        // não depende de onde o quadro começa: descartar bytes do início não
-        // obriga a procurar de novo o que já foi visto; cada leitura só olha os
-        // bytes novos.
+        // m_scan: até onde o buffer já foi procurado por um par ETX+STX (antes
+        // dele não há nenhum). Um par não depende de onde o quadro começa: nem
+        // um STX descartado nem um quadro tirado do início obrigam a procurar
+        // de novo o que já foi visto; cada byte é olhado uma vez.
         m_scan = qMax(m_scan, HeaderSize + 1);
         qsizetype end = -1;
         // Um ETX seguido de STX dentro do quadro anunciado: são dois quadros, e
@@ -118,8 +118,7 @@ void FrameDecoder::parse()
             if (frameChecksum(at(1), at(2), payload) != at(etxPos - 1))
                 ++m_checksumErrors;
             m_ready.append(QString::fromLatin1(payload));
-            base += etxPos + 1;
-            m_scan = 0;
+            consume(etxPos + 1);
             continue;
         }
         // Os bytes já passam do fim anunciado e ali não há ETX: o quadro vai até
@@ -150,8 +149,7 @@ void FrameDecoder::parse()
             break;   // incompleto: espera o resto
         }
         takeFallback(base, end);
-        base += end + 1;
-        m_scan = 0;
+        consume(end + 1);
     }
     m_buffer.remove(0, base);
 }

@@ -178,6 +178,8 @@ private Q_SLOTS:
         QTest::newRow("tamanho errado, ETX no fim de cada leitura") << hex("63 63 63 02 03 00 61 63 63 03") << 16384;
         QTest::newRow("STX sem fim repetido") << (hex("02 ff ff") + QByteArray(40, 'A')) << 8192;
         QTest::newRow("quadros pequenos") << buildFrame(u"abc"_s) << 200000;
+        // Um quadro vazio certo dentro de um tamanho grande que nunca fecha.
+        QTest::newRow("quadro vazio dentro de um grande") << hex("02 00 14 3b 7f 00 02 00 00 00 03 03 2b") << 27648;
     }
     void quadroErradoTemLimite()
     {
