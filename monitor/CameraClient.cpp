@@ -16,6 +16,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
@@ -113,30 +114,116 @@ CameraClient::CameraClient(db::Db& db, Clock& clock, CameraCredentials credentia
             });
 }
 
-CameraClient::~CameraClient() = default;
+// Os retratos de um evento: uma câmera por vez, cada pedido levado pelo laço
+// de eventos até a resposta ou o prazo.
+class CameraClient::Job : public QObject {
+public:
+    Job(CameraClient& client, int equipamento, int ticket, qint64 log, db::Rows cameras,
+        std::function<void()> done)
+        : QObject(&client),
+          m_client(client),
+          m_equipamento(equipamento),
+          m_ticket(ticket),
+          m_log(log),
+          m_cameras(std::move(cameras)),
+          m_done(std::move(done))
+    {
+        m_prazo.setSingleShot(true);
+        // O pedido inteiro tem o mesmo prazo: uma câmera que pinga bytes não segura a entrada.
+        connect(&m_prazo, &QTimer::timeout, this, [this] {
+            m_esgotou = true;
+            if (m_reply)
+                m_reply->abort();   // emite finished
+        });
+    }
 
-CameraClient::Answer CameraClient::get(const QUrl& url)
+    ~Job() override
+    {
+        m_client.m_jobs.removeOne(this);
+        if (m_reply) {
+            m_reply->disconnect(this);
+            m_reply->abort();
+            m_reply->deleteLater();
+        }
+    }
+
+    void next()
+    {
+        while (m_index < m_cameras.size()) {
+            const QString ip = m_cameras[m_index].text(u"IP_CAMERA");   // como está gravado, brancos inclusive
+            const QUrl url = cameraSnapshotUrl(ip);
+            if (url.isEmpty()) {
+                m_client.falha(ip, u"Endereço de câmera inválido."_s);
+                ++m_index;
+                continue;
+            }
+            m_esgotou = false;
+            m_reply = m_client.startGet(url);
+            connect(m_reply, &QNetworkReply::finished, this, &Job::replyFinished);
+            m_prazo.start(m_client.m_options.transferTimeoutMs);
+            if (m_reply && m_reply->isFinished())
+                replyFinished();
+            return;
+        }
+        finish();
+    }
+
+private:
+    void replyFinished()
+    {
+        if (!m_reply)
+            return;
+        m_prazo.stop();
+        QNetworkReply* reply = m_reply;
+        m_reply = nullptr;
+        reply->disconnect(this);
+        const Answer a = answerOf(reply, m_esgotou);
+        reply->deleteLater();
+        const QString ip = m_cameras[m_index].text(u"IP_CAMERA");
+        const bool seguir = m_client.handleAnswer(ip, a, m_equipamento, m_ticket, m_log);
+        m_index = seguir ? m_index + 1 : m_cameras.size();
+        next();
+    }
+
+    void finish()
+    {
+        std::function<void()> done = std::move(m_done);
+        m_done = nullptr;
+        m_client.m_jobs.removeOne(this);
+        deleteLater();
+        if (done)
+            done();
+    }
+
+    CameraClient& m_client;
+    int m_equipamento;
+    int m_ticket;
+    qint64 m_log;
+    db::Rows m_cameras;
+    std::function<void()> m_done;
+    std::size_t m_index = 0;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_prazo;
+    bool m_esgotou = false;
+};
+
+CameraClient::~CameraClient()
+{
+    // Antes do gerenciador de rede: cada pedido em curso é abandonado sem aviso.
+    const QList<Job*> jobs = m_jobs;
+    qDeleteAll(jobs);
+}
+
+QNetworkReply* CameraClient::startGet(const QUrl& url)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(m_options.transferTimeoutMs);
-    QNetworkReply* reply = m_http->get(request);
+    return m_http->get(request);
+}
 
-    // O pedido inteiro tem o mesmo prazo: uma câmera que pinga bytes não segura a entrada.
-    bool esgotou = false;
-    QEventLoop loop;
-    QTimer prazo;
-    prazo.setSingleShot(true);
-    connect(&prazo, &QTimer::timeout, reply, [&] {
-        esgotou = true;
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    prazo.start(m_options.transferTimeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
-    prazo.stop();
-
+CameraClient::Answer CameraClient::answerOf(QNetworkReply* reply, bool esgotou)
+{
     Answer a;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (esgotou) {
@@ -151,7 +238,6 @@ CameraClient::Answer CameraClient::get(const QUrl& url)
         if (a.error.isEmpty())
             a.error = reply->errorString();
     }
-    reply->deleteLater();
     return a;
 }
 
@@ -176,7 +262,47 @@ QString CameraClient::grava(const QByteArray& jpeg, qint64 logEquip)
     return nome;
 }
 
-void CameraClient::ExecutarCamera(int pEquipamento, int pTicket, qint64 pLogEquip)
+void CameraClient::falha(const QString& ip, const QString& mensagem)
+{
+    Q_EMIT errorLine(u"Camera : "_s + ip);
+    Q_EMIT errorLine(mensagem);
+}
+
+bool CameraClient::handleAnswer(const QString& ip, const Answer& a, int pEquipamento, int pTicket,
+                                qint64 pLogEquip)
+{
+    if (!a.responded) {
+        falha(ip, a.error);   // sem resposta: a próxima câmera ainda é pedida
+        return true;
+    }
+    try {
+        if (!isJpeg(a.body))
+            throw FotoError{u"A resposta da câmera não é uma imagem JPEG."_s};
+        const QString nome = grava(a.body, pLogEquip);
+        m_db.action([&](db::Transaction& tx) {
+            tx.exec(u"INSERT INTO LOG_CAMERA (ID, LOG_ID, EQUIPAMENTO_ID, NOME_FOTO, TICKET_ID)"
+                    " VALUES (0, :LOG_ID, :EQUIPAMENTO_ID, :NOME_FOTO, :TICKET_ID)"_s,
+                    {{u"LOG_ID"_s, pLogEquip},
+                     {u"EQUIPAMENTO_ID"_s, pEquipamento},
+                     {u"NOME_FOTO"_s, nome},
+                     {u"TICKET_ID"_s, pTicket}});
+        });
+    } catch (const FotoError& e) {
+        falha(ip, e.message);
+    } catch (const db::Error& e) {
+        falha(ip, e.text());
+    } catch (const std::exception& e) {
+        falha(ip, QString::fromUtf8(e.what()));
+    }
+    if (a.status != 200) {
+        Q_EMIT errorLine(u"Camera : "_s + ip);
+        Q_EMIT errorLine(QString::number(a.status) + u' ' + a.reason);
+        return false;
+    }
+    return true;
+}
+
+void CameraClient::tirarRetratos(int pEquipamento, int pTicket, qint64 pLogEquip, std::function<void()> done)
 {
     db::Rows cameras;
     try {
@@ -188,48 +314,26 @@ void CameraClient::ExecutarCamera(int pEquipamento, int pTicket, qint64 pLogEqui
             {{u"EQUIPAMENTO"_s, pEquipamento}});
     } catch (const db::Error& e) {
         Q_EMIT errorLine(u"Camera : "_s + e.text());
+        cameras.clear();
+    }
+    if (cameras.empty()) {
+        if (done)
+            done();
         return;
     }
+    auto* job = new Job(*this, pEquipamento, pTicket, pLogEquip, std::move(cameras), std::move(done));
+    m_jobs.append(job);
+    job->next();
+}
 
-    for (const db::Row& camera : cameras) {
-        const QString ip = camera.text(u"IP_CAMERA");   // como está gravado, brancos inclusive
-        const auto falha = [&](const QString& mensagem) {
-            Q_EMIT errorLine(u"Camera : "_s + ip);
-            Q_EMIT errorLine(mensagem);
-        };
-        const QUrl url = cameraSnapshotUrl(ip);
-        if (url.isEmpty()) {
-            falha(u"Endereço de câmera inválido."_s);
-            continue;
-        }
-        const Answer a = get(url);
-        if (!a.responded) {
-            falha(a.error);   // sem resposta: a próxima câmera ainda é pedida
-            continue;
-        }
-        try {
-            if (!isJpeg(a.body))
-                throw FotoError{u"A resposta da câmera não é uma imagem JPEG."_s};
-            const QString nome = grava(a.body, pLogEquip);
-            m_db.action([&](db::Transaction& tx) {
-                tx.exec(u"INSERT INTO LOG_CAMERA (ID, LOG_ID, EQUIPAMENTO_ID, NOME_FOTO, TICKET_ID)"
-                        " VALUES (0, :LOG_ID, :EQUIPAMENTO_ID, :NOME_FOTO, :TICKET_ID)"_s,
-                        {{u"LOG_ID"_s, pLogEquip},
-                         {u"EQUIPAMENTO_ID"_s, pEquipamento},
-                         {u"NOME_FOTO"_s, nome},
-                         {u"TICKET_ID"_s, pTicket}});
-            });
-        } catch (const FotoError& e) {
-            falha(e.message);
-        } catch (const db::Error& e) {
-            falha(e.text());
-        } catch (const std::exception& e) {
-            falha(QString::fromUtf8(e.what()));
-        }
-        if (a.status != 200) {
-            Q_EMIT errorLine(u"Camera : "_s + ip);
-            Q_EMIT errorLine(QString::number(a.status) + u' ' + a.reason);
-            break;
-        }
-    }
+void CameraClient::ExecutarCamera(int pEquipamento, int pTicket, qint64 pLogEquip)
+{
+    bool terminou = false;
+    QEventLoop loop;
+    tirarRetratos(pEquipamento, pTicket, pLogEquip, [&] {
+        terminou = true;
+        loop.quit();
+    });
+    if (!terminou)
+        loop.exec();
 }

@@ -135,6 +135,48 @@ private Q_SLOTS:
         QVERIFY(m_lines.isEmpty());
     }
 
+    // Sem esperar: tirarRetratos volta antes da resposta das câmeras, que vêm
+    // uma depois da outra pelo laço de eventos; `done` só quando a última foto
+    // já tem a sua linha em LOG_CAMERA. Um cliente destruído no meio não chama `done`.
+    void snapshotsRunWithoutBlocking()
+    {
+        const int eq = equipment();
+        camera(eq, m_cam.address());
+        camera(eq, m_cam2.address());
+        m_cam.setDelayMs(300);
+        m_cam2.setDelayMs(300);
+        const auto restore = qScopeGuard([this] {
+            m_cam.setDelayMs(0);
+            m_cam2.setDelayMs(0);
+        });
+        CameraClient& c = client();
+        int done = 0;
+        qsizetype linhasNoFim = -1;
+        QElapsedTimer t;
+        t.start();
+        c.tirarRetratos(eq, 7, kLog, [&] {
+            ++done;
+            linhasNoFim = qsizetype(logRows().size());
+        });
+        QVERIFY(t.elapsed() < 250);
+        QCOMPARE(done, 0);
+        QCOMPARE(c.pendingJobs(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(done, 1, 5000);
+        QVERIFY(t.elapsed() >= 600);   // uma câmera depois da outra
+        QCOMPARE(linhasNoFim, 2);
+        QVERIFY2(m_lines.isEmpty(), qPrintable(m_lines.join(u'\n')));
+        QCOMPARE(m_cam.authorizedCount(), 1);
+        QCOMPARE(m_cam2.authorizedCount(), 1);
+        QCOMPARE(c.pendingJobs(), 0);
+
+        c.tirarRetratos(eq, 8, kLog + 1, [&] { ++done; });
+        QTRY_VERIFY(m_cam.authorizedCount() == 2);
+        m_client.reset();
+        QTest::qWait(500);
+        QCOMPARE(done, 1);
+        QCOMPARE(logRows().size(), size_t(2));
+    }
+
     // Fotos do mesmo evento no mesmo segundo não se sobrescrevem: "-2", "-3"...
     // Um IP_CAMERA com brancos no fim é pedido sem eles.
     void sameSecondGetsASuffix()
