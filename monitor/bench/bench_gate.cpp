@@ -204,9 +204,12 @@ protected:
                 waitFor([&] { return tEntrada.answered == tEntrada.sentAt.size()
                                      && tSaida.answered == tSaida.sentAt.size(); }, 10000);
             }
+            // BENCH_DETALHE: cada saída, com a sua posição no ciclo da entrada.
             if (qEnvironmentVariableIsSet("BENCH_DETALHE"))
-                for (double v : tSaida.latencies)
-                    std::printf("  %.1f\n", v);
+                for (qsizetype i = 0; i < tSaida.latencies.size(); ++i)
+                    if (tSaida.latencies[i] > 20)
+                        std::printf("  saída %lld (ciclo %lld, posição %lld): %.1f ms\n", (long long)i,
+                                    (long long)(i / 5), (long long)(i % 5), tSaida.latencies[i]);
             report("saída, câmera da entrada com 1,5 s", tSaida.latencies);
             report("entrada, câmera com 1,5 s", tEntrada.latencies);
         }
