@@ -189,6 +189,19 @@ protected:
         QRandomGenerator rng(2026);
         const QDateTime agora = QDateTime::currentDateTime();
 
+        const auto serie = [&](const char* nome, EquipmentSimulator& sim, auto&& texto) {
+            Timing t(sim);
+            for (int i = 0; i < amostras; ++i) {
+                t.send(sim, texto(i));
+                waitFor([&] { return t.answered == t.sentAt.size(); }, 10000);
+                ::wait(5);
+            }
+            report(nome, t.latencies);
+        };
+        // 0. A saída sozinha (também aquece o cache do servidor para as buscas ao acaso).
+        serie("saída sozinha, ticket do banco", saida,
+              [&](int) { return evento(5000000 + rng.bounded(tickets), agora, u"1"_s); });
+
         // 1. Saída enquanto a câmera da entrada demora 1,5 s.
         {
             camera.setDelayMs(1500);
@@ -216,21 +229,10 @@ protected:
 
         // 2. Entrada com a câmera respondendo logo: visitante novo e crachá.
         camera.setDelayMs(0);
-        const auto serie = [&](const char* nome, EquipmentSimulator& sim, auto&& texto) {
-            Timing t(sim);
-            for (int i = 0; i < amostras; ++i) {
-                t.send(sim, texto(i));
-                waitFor([&] { return t.answered == t.sentAt.size(); }, 10000);
-                ::wait(5);
-            }
-            report(nome, t.latencies);
-        };
         serie("entrada, visitante novo, câmera rápida", entrada,
               [&](int i) { return evento(9500000 + i, agora, u"1"_s); });
         serie("entrada, crachá, câmera rápida", entrada,
               [&](int) { return evento(100000 + rng.bounded(pessoas), agora, u"2"_s); });
-        serie("saída, ticket do banco", saida,
-              [&](int) { return evento(5000000 + rng.bounded(tickets), agora, u"1"_s); });
     }
 };
 
