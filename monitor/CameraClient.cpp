@@ -19,8 +19,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -30,10 +32,28 @@ namespace {
 constexpr char kAnswered[] = "quilvexCredenciaisDadas";
 constexpr int kMaxSuffix = 999;   // "-2" ... "-999": além disso a foto não é gravada
 
-// Um retrato que não vira foto gravada; a mensagem vai para o "Log de Erros".
-struct FotoError {
-    QString message;
+// A foto gravada (nome sem a pasta) ou o motivo de não ter sido. Roda na linha
+// de execução das fotos: só usa o que recebe.
+struct FotoGravada {
+    QString nome;
+    QString erro;
 };
+
+FotoGravada gravaFoto(const QByteArray& jpeg, const QString& pasta, const QString& base)
+{
+    const QDir dir(pasta);
+    QString nome = base;
+    for (int n = 2; QFileInfo::exists(dir.filePath(nome)); ++n) {
+        if (n > kMaxSuffix)
+            return {{}, u"Já existem fotos demais com o nome "_s + base + u'.'};
+        nome = base.chopped(4) + u'-' + QString::number(n) + u".jpg"_s;
+    }
+    const QString caminho = dir.filePath(nome);
+    QSaveFile file(caminho);
+    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
+        return {{}, u"Não foi possível gravar a foto "_s + caminho + u'.'};
+    return {nome, {}};
+}
 
 bool isJpeg(const QByteArray& bytes)
 {
@@ -101,6 +121,10 @@ CameraClient::CameraClient(db::Db& db, Clock& clock, CameraCredentials credentia
       m_options(options),
       m_http(new QNetworkAccessManager(this))
 {
+    m_fotos.setObjectName(u"FotosCamera"_s);
+    m_escritor = new QObject;
+    m_escritor->moveToThread(&m_fotos);
+    m_fotos.start();
     m_http->setObjectName(u"NetHTTPClient1"_s);
     m_http->setProxy(QNetworkProxy::NoProxy);
     // NetHTTPClient1AuthEvent: uma resposta por pedido; a segunda recusa encerra o pedido.
@@ -177,10 +201,47 @@ private:
         QNetworkReply* reply = m_reply;
         m_reply = nullptr;
         reply->disconnect(this);
-        const Answer a = answerOf(reply, m_esgotou);
+        m_answer = answerOf(reply, m_esgotou);
         reply->deleteLater();
         const QString ip = m_cameras[m_index].text(u"IP_CAMERA");
-        const bool seguir = m_client.handleAnswer(ip, a, m_equipamento, m_ticket, m_log);
+        if (!m_answer.responded) {
+            m_client.falha(ip, m_answer.error);   // sem resposta: a próxima câmera ainda é pedida
+            advance(true);
+            return;
+        }
+        if (!isJpeg(m_answer.body)) {
+            m_client.falha(ip, u"A resposta da câmera não é uma imagem JPEG."_s);
+            advance(m_client.statusSegue(ip, m_answer));
+            return;
+        }
+        // Sem pasta configurada a foto iria para a raiz do disco: não é gravada.
+        const QString pasta = m_client.m_caminhoFoto.trimmed();
+        if (pasta.isEmpty()) {
+            m_client.falha(ip, u"A pasta das fotos das câmeras (Configurações) está vazia."_s);
+            advance(m_client.statusSegue(ip, m_answer));
+            return;
+        }
+        // A gravação (que espera o disco) vai para a linha de execução das
+        // fotos; a resposta volta por photoWritten.
+        m_client.escreveFoto(m_id, m_answer.body, pasta, nomeFotoCamera(m_log, m_client.m_clock.now()));
+    }
+
+public:
+    quint64 id() const { return m_id; }
+
+    void photoWritten(const QString& nome, const QString& erro)
+    {
+        const QString ip = m_cameras[m_index].text(u"IP_CAMERA");
+        if (erro.isEmpty())
+            m_client.registraFoto(ip, nome, m_equipamento, m_ticket, m_log);
+        else
+            m_client.falha(ip, erro);
+        advance(m_client.statusSegue(ip, m_answer));
+    }
+
+private:
+    void advance(bool seguir)
+    {
         m_index = seguir ? m_index + 1 : m_cameras.size();
         next();
     }
@@ -205,6 +266,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_prazo;
     bool m_esgotou = false;
+    Answer m_answer;
+    quint64 m_id = ++m_client.m_lastJobId;
 };
 
 CameraClient::~CameraClient()
@@ -212,6 +275,32 @@ CameraClient::~CameraClient()
     // Antes do gerenciador de rede: cada pedido em curso é abandonado sem aviso.
     const QList<Job*> jobs = m_jobs;
     qDeleteAll(jobs);
+    // A foto que estiver sendo gravada termina; as que esperavam, não.
+    m_fotos.quit();
+    m_fotos.wait();
+    delete m_escritor;
+}
+
+void CameraClient::escreveFoto(quint64 job, const QByteArray& jpeg, const QString& pasta, const QString& base)
+{
+    // O cliente só é destruído depois que a linha das fotos parou: `this` vale
+    // enquanto a gravação roda; o aviso a um cliente já destruído não é entregue.
+    QMetaObject::invokeMethod(
+        m_escritor,
+        [this, job, jpeg, pasta, base] {
+            const FotoGravada g = gravaFoto(jpeg, pasta, base);
+            QMetaObject::invokeMethod(
+                this, [this, job, g] { photoWritten(job, g.nome, g.erro); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void CameraClient::photoWritten(quint64 job, const QString& nome, const QString& erro)
+{
+    const auto it = std::find_if(m_jobs.cbegin(), m_jobs.cend(), [job](const Job* j) { return j->id() == job; });
+    if (it != m_jobs.cend())
+        (*it)->photoWritten(nome, erro);
+    // Senão o pedido já foi abandonado: a foto fica, sem linha em LOG_CAMERA.
 }
 
 QNetworkReply* CameraClient::startGet(const QUrl& url)
@@ -241,44 +330,25 @@ CameraClient::Answer CameraClient::answerOf(QNetworkReply* reply, bool esgotou)
     return a;
 }
 
-QString CameraClient::grava(const QByteArray& jpeg, qint64 logEquip)
-{
-    // Sem pasta configurada a foto iria para a raiz do disco: não é gravada.
-    const QString pasta = m_caminhoFoto.trimmed();
-    if (pasta.isEmpty())
-        throw FotoError{u"A pasta das fotos das câmeras (Configurações) está vazia."_s};
-    const QDir dir(pasta);
-    const QString base = nomeFotoCamera(logEquip, m_clock.now());
-    QString nome = base;
-    for (int n = 2; QFileInfo::exists(dir.filePath(nome)); ++n) {
-        if (n > kMaxSuffix)
-            throw FotoError{u"Já existem fotos demais com o nome "_s + base + u'.'};
-        nome = base.chopped(4) + u'-' + QString::number(n) + u".jpg"_s;
-    }
-    const QString caminho = dir.filePath(nome);
-    QSaveFile file(caminho);
-    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
-        throw FotoError{u"Não foi possível gravar a foto "_s + caminho + u'.'};
-    return nome;
-}
-
 void CameraClient::falha(const QString& ip, const QString& mensagem)
 {
     Q_EMIT errorLine(u"Camera : "_s + ip);
     Q_EMIT errorLine(mensagem);
 }
 
-bool CameraClient::handleAnswer(const QString& ip, const Answer& a, int pEquipamento, int pTicket,
+bool CameraClient::statusSegue(const QString& ip, const Answer& a)
+{
+    if (a.status == 200)
+        return true;
+    Q_EMIT errorLine(u"Camera : "_s + ip);
+    Q_EMIT errorLine(QString::number(a.status) + u' ' + a.reason);
+    return false;
+}
+
+void CameraClient::registraFoto(const QString& ip, const QString& nome, int pEquipamento, int pTicket,
                                 qint64 pLogEquip)
 {
-    if (!a.responded) {
-        falha(ip, a.error);   // sem resposta: a próxima câmera ainda é pedida
-        return true;
-    }
     try {
-        if (!isJpeg(a.body))
-            throw FotoError{u"A resposta da câmera não é uma imagem JPEG."_s};
-        const QString nome = grava(a.body, pLogEquip);
         m_db.action([&](db::Transaction& tx) {
             tx.exec(u"INSERT INTO LOG_CAMERA (ID, LOG_ID, EQUIPAMENTO_ID, NOME_FOTO, TICKET_ID)"
                     " VALUES (0, :LOG_ID, :EQUIPAMENTO_ID, :NOME_FOTO, :TICKET_ID)"_s,
@@ -287,19 +357,11 @@ bool CameraClient::handleAnswer(const QString& ip, const Answer& a, int pEquipam
                      {u"NOME_FOTO"_s, nome},
                      {u"TICKET_ID"_s, pTicket}});
         });
-    } catch (const FotoError& e) {
-        falha(ip, e.message);
     } catch (const db::Error& e) {
         falha(ip, e.text());
     } catch (const std::exception& e) {
         falha(ip, QString::fromUtf8(e.what()));
     }
-    if (a.status != 200) {
-        Q_EMIT errorLine(u"Camera : "_s + ip);
-        Q_EMIT errorLine(QString::number(a.status) + u' ' + a.reason);
-        return false;
-    }
-    return true;
 }
 
 void CameraClient::tirarRetratos(int pEquipamento, int pTicket, qint64 pLogEquip, std::function<void()> done)

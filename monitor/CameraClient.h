@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QUrl>
 
 #include <functional>
@@ -100,10 +101,14 @@ private:
     };
     QNetworkReply* startGet(const QUrl& url);
     static Answer answerOf(QNetworkReply* reply, bool esgotou);
-    // Foto e LOG_CAMERA de uma resposta; false quando as câmeras restantes não são pedidas.
-    bool handleAnswer(const QString& ip, const Answer& a, int pEquipamento, int pTicket, qint64 pLogEquip);
+    // Situação diferente de 200: as duas linhas do erro, e false (as câmeras restantes não são pedidas).
+    bool statusSegue(const QString& ip, const Answer& a);
+    void registraFoto(const QString& ip, const QString& nome, int pEquipamento, int pTicket, qint64 pLogEquip);
     void falha(const QString& ip, const QString& mensagem);
-    QString grava(const QByteArray& jpeg, qint64 logEquip);   // nome gravado; lança ao falhar
+    // A gravação da foto na linha de execução das fotos (o disco pode demorar
+    // segundos num fsync); o resultado volta por photoWritten.
+    void escreveFoto(quint64 job, const QByteArray& jpeg, const QString& pasta, const QString& base);
+    void photoWritten(quint64 job, const QString& nome, const QString& erro);
 
     db::Db& m_db;
     Clock& m_clock;
@@ -112,4 +117,7 @@ private:
     QNetworkAccessManager* m_http;
     QString m_caminhoFoto;
     QList<Job*> m_jobs;
+    quint64 m_lastJobId = 0;
+    QThread m_fotos;
+    QObject* m_escritor = nullptr;   // vive em m_fotos
 };
