@@ -186,6 +186,12 @@ void TestIniFile::write_data()
     QTest::newRow("latin-1 file becomes utf-8 for a wider character")
         << QByteArray("[A]\r\nnome=Jo\xE3o\r\n") << "A" << "x" << u"€"_qs
         << QByteArray("[A]\r\nnome=Jo\xC3\xA3o\r\nx=\xE2\x82\xAC\r\n");
+    // A linha trocada tinha o único byte que não é UTF-8: "Ã§" continua "Ã§".
+    QTest::newRow("latin-1 file keeps its text when the last invalid byte goes")
+        << QByteArray("[A]\r\nx=\xCA\r\nt=\xC3\xA7\r\n") << "A" << "x" << "1"
+        << QByteArray("[A]\r\nx=1\r\nt=\xC3\x83\xC2\xA7\r\n");
+    QTest::newRow("new key after a final lone cr") << QByteArray("[A]\r") << "A" << "k" << "v"
+                                                   << QByteArray("[A]\r\r\nk=v");
 }
 
 void TestIniFile::write()
