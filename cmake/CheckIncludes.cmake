@@ -10,6 +10,7 @@ set(rules
   "platform/fbsvc|common platform/fbsvc"
   "schema|common platform/db schema"
   "tests/support|common platform schema tests/support"
+  "tests/fuzz|common platform/report monitor backup tests/fuzz"
   "core|common platform core tests/support"
   "desk|common platform core desk tests/support"
   "registers|common platform core registers tests/support"

@@ -148,7 +148,8 @@ struct Document {
             data.replace(l.start, l.contentEnd - l.start, bytes);
         } else if (tail >= 0) {
             const Line& l = lines.at(tail);
-            if (l.end == l.contentEnd)  // última linha do arquivo, sem quebra
+            // Última linha do arquivo, sem "\n" (um "\r" solto no fim não é quebra).
+            if (l.end == data.size() && !data.endsWith('\n'))
                 data.insert(l.end, eol + bytes);
             else
                 data.insert(l.end, bytes + eol);
@@ -157,7 +158,27 @@ struct Document {
                 data += eol;
             data += bytes;
         }
+        keepLatin1Meaning();
         parse();
+    }
+
+    // Num arquivo Latin-1 com trechos que também são UTF-8 válido, a linha
+    // trocada pode levar o único byte inválido: o arquivo passaria a ser lido
+    // como UTF-8 e as outras chaves mudariam de texto. Nesse caso ele passa
+    // inteiro para UTF-8, com o mesmo texto de antes.
+    void keepLatin1Meaning()
+    {
+        if (utf8)
+            return;
+        const qsizetype bom = data.startsWith(kBom) ? kBom.size() : 0;
+        const QByteArrayView body = QByteArrayView(data).sliced(bom);
+        if (std::all_of(body.begin(), body.end(), [](char b) { return uchar(b) < 0x80; }))
+            return;
+        QStringDecoder validator(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = validator.decode(body);   // decodifica já
+        (void)decoded;
+        if (!validator.hasError())
+            data = data.left(bom) + QString::fromLatin1(body).toUtf8();
     }
 };
 
@@ -184,14 +205,21 @@ IniFile::IniFile(QString path, std::optional<QFileDevice::Permissions> mode)
 
 QString IniFile::read(QStringView section, QStringView key) const
 {
+    return find(section, key).value_or(QString());
+}
+
+std::optional<QString> IniFile::find(QStringView section, QStringView key) const
+{
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     Document doc;
     doc.data = file.readAll();
     doc.parse();
     const qsizetype i = doc.findKey(section.trimmed(), key.trimmed());
-    return i < 0 ? QString() : doc.lines.at(i).value;
+    if (i < 0)
+        return std::nullopt;
+    return doc.lines.at(i).value;
 }
 
 bool IniFile::write(QStringView section, QStringView key, const QString& value)

@@ -29,6 +29,8 @@ public:
 
     // Texto vazio quando o arquivo, a seção ou a chave não existem.
     QString read(QStringView section, QStringView key) const;
+    // O valor da chave, ou nada quando o arquivo, a seção ou a chave não existem.
+    std::optional<QString> find(QStringView section, QStringView key) const;
 
     // Cria o que faltar. false quando não gravou (pasta sem permissão, nome
     // inválido, valor com quebra de linha): errorString() diz o motivo.

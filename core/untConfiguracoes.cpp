@@ -14,6 +14,7 @@
 #include <QCameraDevice>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,7 +24,6 @@
 #include <QMdiSubWindow>
 #include <QMediaDevices>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -44,20 +44,55 @@ const QStringList kModelosCupom = {u"ppTexto"_s,      u"ppEscPosEpson"_s, u"ppEs
                                    u"ppEscPosStar"_s, u"ppEscZJiang"_s,   u"ppEscGPrinter"_s, u"ppEscDatecs"_s,
                                    u"ppExterno"_s};
 
+// Valores iniciais das caixas da impressora de etiquetas (estação nova).
+const QString kTemperaturaInicial = u"10"_s;
+const QString kMargemInicial = u"10"_s;
+const QString kVelocidadeInicial = u"-1"_s;
+
 constexpr int kPathWidth = 500;   // CAMINHO_RELATORIO e CAMINHO_FOTO_CAMERA
 
-QComboBox* comboList(const QString& name, const QStringList& items, QWidget* parent)
+// A roda do mouse só troca o item do combo que tem o foco: passando sobre
+// os combos, ela trocava em silêncio o modelo ou a porta já escolhidos com o
+// mouse, e "Salvar" gravava o item que a roda deixou.
+class WheelOnlyWithFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            if (auto* w = qobject_cast<QWidget*>(watched); w && !w->hasFocus()) {
+                event->ignore();   // segue para o pai
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// A largura do combo não segue o item mais longo (um nome de impressora
+// "RAW:..." empurraria a página para fora da janela): a lista aberta mostra
+// o nome inteiro.
+QComboBox* newCombo(const QString& name, QWidget* parent)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
+    c->setFocusPolicy(Qt::StrongFocus);
+    c->installEventFilter(new WheelOnlyWithFocus(c));
+    return c;
+}
+
+QComboBox* comboList(const QString& name, const QStringList& items, QWidget* parent)
+{
+    auto* c = newCombo(name, parent);
     c->addItems(items);
     return c;
 }
 
 QComboBox* comboEditable(const QString& name, QWidget* parent)
 {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
+    auto* c = newCombo(name, parent);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     return c;
@@ -139,8 +174,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     auto* tbInterface = new QWidget;
     tbInterface->setObjectName(u"tbshtInterface"_s);
     auto* gInterface = new QGridLayout(tbInterface);
-    cmbbxCameraPessoa = new QComboBox(tbInterface);
-    cmbbxCameraPessoa->setObjectName(u"cmbbxCameraPessoa"_s);
+    cmbbxCameraPessoa = newCombo(u"cmbbxCameraPessoa"_s, tbInterface);
     addRow(gInterface, u"Câmera Pessoa"_s, cmbbxCameraPessoa);
     rdgrpValidacaoDocumento = new RadioGroup(
         u"Validação de Documentos"_s,
@@ -188,48 +222,67 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     pgcntrlConfiguracao->addTab(tbImpressora, u"Impressora"_s);
 
     // --- Etiqueta ---
+    // A impressora em cima, em duas colunas, e o desenho da etiqueta embaixo:
+    // a página inteira cabe na janela de 630 × 634, sem rolar.
     auto* tbEtiqueta = new QWidget;
     tbEtiqueta->setObjectName(u"tbshtEtiqueta"_s);
     auto* vEtiqueta = new QVBoxLayout(tbEtiqueta);
+    vEtiqueta->setContentsMargins(4, 4, 4, 4);
+    vEtiqueta->setSpacing(4);
     auto* grpImpressora = new QGroupBox(u"Configurações da Impressora (Medidas em milimetros)"_s, tbEtiqueta);
     grpImpressora->setObjectName(u"grpbxImpressoraEtiqueta"_s);
     auto* gEtq = new QGridLayout(grpImpressora);
+    gEtq->setVerticalSpacing(4);
+    gEtq->setColumnStretch(1, 1);
+    gEtq->setColumnStretch(3, 1);
+    // Rótulo e controle na linha `row`, na metade `half` (0 esquerda, 1 direita).
+    const auto put = [gEtq](int row, int half, const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, field->parentWidget());
+        label->setBuddy(field);
+        gEtq->addWidget(label, row, half * 2);
+        gEtq->addWidget(field, row, half * 2 + 1);
+    };
     cbPorta = comboEditable(u"cbPorta"_s, grpImpressora);
-    addRow(gEtq, u"Porta:"_s, cbPorta);
+    put(0, 0, u"Porta:"_s, cbPorta);
     cbModelo = comboList(u"cbModelo"_s, {}, grpImpressora);
-    addRow(gEtq, u"Modelo:"_s, cbModelo);
-    eTemperatura = textBox(u"eTemperatura"_s, u"10"_s, grpImpressora);
-    addRow(gEtq, u"Temperatura:"_s, eTemperatura);
+    put(0, 1, u"Modelo:"_s, cbModelo);
+    eTemperatura = textBox(u"eTemperatura"_s, kTemperaturaInicial, grpImpressora);
+    put(1, 0, u"Temperatura:"_s, eTemperatura);
     cbDPI = comboList(u"cbDPI"_s, {}, grpImpressora);
-    addRow(gEtq, u"DPI Impressora:"_s, cbDPI);
-    eMargemEsquerda = textBox(u"eMargemEsquerda"_s, u"10"_s, grpImpressora);
-    addRow(gEtq, u"Margem Esquerda"_s, eMargemEsquerda);
-    eVelocidade = textBox(u"eVelocidade"_s, u"-1"_s, grpImpressora);
+    put(1, 1, u"DPI Impressora:"_s, cbDPI);
+    eMargemEsquerda = textBox(u"eMargemEsquerda"_s, kMargemInicial, grpImpressora);
+    put(2, 0, u"Margem Esquerda"_s, eMargemEsquerda);
+    eVelocidade = textBox(u"eVelocidade"_s, kVelocidadeInicial, grpImpressora);
     eVelocidade->setToolTip(u"Utilize '-1' para usar velocidade padrão da impressora"_s);
-    addRow(gEtq, u"Velocidade:"_s, eVelocidade);
+    put(2, 1, u"Velocidade:"_s, eVelocidade);
     eAvanco = textBox(u"eAvanco"_s, {}, grpImpressora);
-    addRow(gEtq, u"Avanço Etq:"_s, eAvanco);
+    put(3, 0, u"Avanço Etq:"_s, eAvanco);
     cbBackFeed = comboList(u"cbBackFeed"_s, {}, grpImpressora);
-    addRow(gEtq, u"BackFeed:"_s, cbBackFeed);
+    put(3, 1, u"BackFeed:"_s, cbBackFeed);
     cbxPagCodigo = comboList(u"cbxPagCodigo"_s, {}, grpImpressora);
-    addRow(gEtq, u"Página de Código"_s, cbxPagCodigo);
+    put(4, 0, u"Página de Código"_s, cbxPagCodigo);
     cbOrigem = comboList(u"cbOrigem"_s, {}, grpImpressora);
-    addRow(gEtq, u"Origem:"_s, cbOrigem);
+    put(4, 1, u"Origem:"_s, cbOrigem);
     ckMemoria = new QCheckBox(u"Limpar Memória"_s, grpImpressora);
     ckMemoria->setObjectName(u"ckMemoria"_s);
     ckMemoria->setChecked(true);
-    gEtq->addWidget(ckMemoria, gEtq->rowCount(), 1);
-    edtMensagem1 = textBox(u"edtMensagem1"_s, {}, grpImpressora);
-    addRow(gEtq, u"Mensagem 1"_s, edtMensagem1);
-    edtMensagem2 = textBox(u"edtMensagem2"_s, {}, grpImpressora);
-    addRow(gEtq, u"Mensagem 2"_s, edtMensagem2);
+    gEtq->addWidget(ckMemoria, 5, 1);
     auto* grpTeste = new QGroupBox(u"Teste de Impressão"_s, grpImpressora);
     grpTeste->setObjectName(u"grpbxTesteImpressao"_s);
     auto* gTeste = new QGridLayout(grpTeste);
+    gTeste->setContentsMargins(6, 2, 6, 4);
     eCopias = textBox(u"eCopias"_s, u"1"_s, grpTeste);
     bEtqSimples = button(u"bEtqSimples"_s, u"Imprimir"_s, grpTeste);
     addRow(gTeste, u"Nº Copias"_s, eCopias, bEtqSimples);
-    gEtq->addWidget(grpTeste, gEtq->rowCount(), 0, 1, 2);
+    gEtq->addWidget(grpTeste, 5, 2, 1, 2);
+    edtMensagem1 = textBox(u"edtMensagem1"_s, {}, grpImpressora);
+    edtMensagem2 = textBox(u"edtMensagem2"_s, {}, grpImpressora);
+    for (const auto& [row, text, box] : {std::tuple{6, u"Mensagem 1"_s, edtMensagem1}, {7, u"Mensagem 2"_s, edtMensagem2}}) {
+        auto* label = new QLabel(text, grpImpressora);
+        label->setBuddy(box);
+        gEtq->addWidget(label, row, 0);
+        gEtq->addWidget(box, row, 1, 1, 3);
+    }
     vEtiqueta->addWidget(grpImpressora);
     // Editor do desenho da etiqueta: as seções de cada campo são gravadas por
     // ele, uma de cada vez, nunca pelo "Salvar" desta janela.
@@ -239,14 +292,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     gbImpressao->setPrinterSettings([this] { return EtiquetaIni::toLabelSettings(labelKeys(), eCopias->text()); });
     connect(bEtqSimples, &QPushButton::clicked, gbImpressao, &EtiquetaLayoutEditor::bEtqSimplesClick);
     vEtiqueta->addWidget(gbImpressao, 1);
-    // A impressora e o desenho da etiqueta não cabem juntos na janela de
-    // 630 × 634: a página rola.
-    auto* scrollEtiqueta = new QScrollArea;
-    scrollEtiqueta->setObjectName(u"scrlEtiqueta"_s);
-    scrollEtiqueta->setWidgetResizable(true);
-    scrollEtiqueta->setFrameShape(QFrame::NoFrame);
-    scrollEtiqueta->setWidget(tbEtiqueta);
-    pgcntrlConfiguracao->addTab(scrollEtiqueta, u"Etiqueta"_s);
+    pgcntrlConfiguracao->addTab(tbEtiqueta, u"Etiqueta"_s);
 
     // --- Multa e Juros ---
     auto* tbMulta = new QWidget;
@@ -275,6 +321,7 @@ TfrmConfiguracoes::TfrmConfiguracoes(AppContext& ctx, Devices devices, QWidget* 
     bottom->addWidget(BitBtn1);
     bottom->addWidget(BitBtn7);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(pgcntrlConfiguracao, 1);
     layout->addLayout(bottom);
 
@@ -386,17 +433,22 @@ void TfrmConfiguracoes::CarregaDados()
     cmbbxModeloCupom->setCurrentIndex(toIntOr(imp(u"imp_modelo_cupom"), 0));
 
     const auto cfg = [&etq](QStringView key) { return etq.read(u"CONFIGURACAO", key); };
+    // Uma chave que o arquivo não tem (estação nova) mostra o valor inicial
+    // da caixa; uma chave gravada vazia fica vazia.
+    const auto cfgOr = [&etq](QStringView key, const QString& inicial) {
+        return etq.find(u"CONFIGURACAO", key).value_or(inicial);
+    };
     cbPorta->setEditText(cfg(u"porta"));
-    eTemperatura->setText(cfg(u"temperatura"));
-    eMargemEsquerda->setText(cfg(u"margem"));
+    eTemperatura->setText(cfgOr(u"temperatura", kTemperaturaInicial));
+    eMargemEsquerda->setText(cfgOr(u"margem", kMargemInicial));
     eAvanco->setText(cfg(u"avanco"));
     cbxPagCodigo->setCurrentIndex(toIntOr(cfg(u"paginacodigo"), 0));
-    ckMemoria->setChecked(cfg(u"memoria") == u"S");
+    ckMemoria->setChecked(cfgOr(u"memoria", u"S"_s) == u"S");
     cbModelo->setCurrentIndex(toIntOr(cfg(u"modelo"), 0));
     cbDPI->setCurrentIndex(toIntOr(cfg(u"dpi"), 0));
     cbBackFeed->setCurrentIndex(toIntOr(cfg(u"backfeed"), 0));
     cbOrigem->setCurrentIndex(toIntOr(cfg(u"origem"), 0));
-    eVelocidade->setText(cfg(u"velocidade"));
+    eVelocidade->setText(cfgOr(u"velocidade", kVelocidadeInicial));
     edtMensagem1->setText(cfg(u"mensagem1"));
     edtMensagem2->setText(cfg(u"mensagem2"));
 }

@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,8 +30,13 @@ TfrmLoginSistema::TfrmLoginSistema(AppContext& ctx, QWidget* parent)
     setObjectName(u"frmLoginSistema"_s);
     setWindowTitle(u"Controle de Acesso"_s);
     setModal(true);
+    // Fundo branco e moldura pintados pela própria caixa (paintEvent): sem
+    // barra de título, ela precisa se destacar da mesa também em "Mudar
+    // Usuário", quando abre sobre a janela principal.
+    QPalette fundo = palette();
+    fundo.setColor(QPalette::Window, Qt::white);
+    setPalette(fundo);
     setAutoFillBackground(true);
-    setStyleSheet(u"TfrmLoginSistema { background: white; }"_s);
 
     lblTitulo = new QLabel(u"Login de Acesso"_s, this);
     lblTitulo->setObjectName(u"lblTitulo"_s);
@@ -82,6 +89,15 @@ void TfrmLoginSistema::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     FormShow();
     edtLogin->setFocus();
+}
+
+void TfrmLoginSistema::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TfrmLoginSistema::FormShow()

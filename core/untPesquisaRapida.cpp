@@ -3,6 +3,7 @@
 #include "common/Money.h"
 #include "core/AppContext.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/GridColumns.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/UpperCaseValidator.h"
 
@@ -365,7 +366,10 @@ void TfrmPesquisaRapida::ShowPesquisa(const SearchSpec& spec)
 
     for (int c = 0; c < search::kGridColumns; ++c) {
         dbgrdDados->setColumnHidden(c, c >= vQtdColuna);
-        dbgrdDados->setColumnWidth(c, c < vQtdColuna ? spec.columns[size_t(c)].width : 0);
+        if (c < vQtdColuna)
+            gridcolumns::ajustaColuna(dbgrdDados, c, spec.columns[size_t(c)].width);
+        else
+            dbgrdDados->setColumnWidth(c, 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/untSelecionaRegistros.h"
 
 #include "core/AppContext.h"
+#include "platform/widgets/GridColumns.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -136,7 +137,7 @@ TfrmSelecionaRegistros::TfrmSelecionaRegistros(AppContext& ctx, QWidget* parent)
     dbgrdDados->horizontalHeader()->setStretchLastSection(false);
     dbgrdDados->verticalHeader()->setDefaultSectionSize(20);
     dbgrdDados->verticalHeader()->setFixedWidth(12);
-    dbgrdDados->setColumnWidth(0, 35);
+    gridcolumns::ajustaColuna(dbgrdDados, 0, 35);
     dbgrdDados->setColumnWidth(1, 560);
 
     btbtnSelecionar = new QPushButton(u"Selecionar"_s, this);

@@ -9,6 +9,7 @@
 #include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/GridColumns.h"
 #include "platform/widgets/NumberEdit.h"
 
 #include <QBrush>
@@ -151,6 +152,8 @@ CaixaPage::CaixaPage(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(
     dbgrdCaixa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgrdCaixa->verticalHeader()->hide();
     dbgrdCaixa->horizontalHeader()->setStretchLastSection(true);
+    gridcolumns::ajustaTitulos(dbgrdCaixa);
+    gridcolumns::ajustaColuna(dbgrdCaixa, CaixaModel::ColData, 0, u"31/12/2026 23:59"_s);
     CtrlDeleteGuard::install(dbgrdCaixa);
     v->addWidget(dbgrdCaixa, 1);
 

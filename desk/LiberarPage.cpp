@@ -7,6 +7,7 @@
 #include "desk/DeskGrid.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/GridColumns.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -156,7 +157,7 @@ LiberarPage::LiberarPage(AppContext& ctx, QWidget* parent) : QWidget(parent), m_
                                   | QAbstractItemView::AnyKeyPressed);
     dbgrdLiberar->verticalHeader()->hide();
     dbgrdLiberar->horizontalHeader()->setSectionResizeMode(LiberarModel::ColSelec, QHeaderView::Fixed);
-    dbgrdLiberar->setColumnWidth(LiberarModel::ColSelec, 38);
+    gridcolumns::ajustaColuna(dbgrdLiberar, LiberarModel::ColSelec, 38);
     dbgrdLiberar->horizontalHeader()->setStretchLastSection(true);
     CtrlDeleteGuard::install(dbgrdLiberar);
     painel->addWidget(dbgrdLiberar, 1);

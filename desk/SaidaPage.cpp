@@ -11,6 +11,7 @@
 #include "desk/OutraEstacao.h"
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/GridColumns.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -157,6 +158,10 @@ SaidaPage::SaidaPage(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(
     dbgrdSaida->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgrdSaida->verticalHeader()->hide();
     dbgrdSaida->horizontalHeader()->setStretchLastSection(true);
+    gridcolumns::ajustaTitulos(dbgrdSaida);
+    gridcolumns::ajustaColuna(dbgrdSaida, SaidaModel::ColIdentificador, 0, u"10999999999"_s);
+    for (int c : {SaidaModel::ColEntrada, SaidaModel::ColPagamento, SaidaModel::ColSaida})
+        gridcolumns::ajustaColuna(dbgrdSaida, c, 0, u"31/12/2026 23:59"_s);
     CtrlDeleteGuard::install(dbgrdSaida);
     v->addWidget(dbgrdSaida, 1);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desk/DeskGrid.h"
+#include "platform/widgets/GridColumns.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -20,6 +21,7 @@ inline QTableView* novaGradeVenda(const QString& nome, QAbstractItemModel* model
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
+    gridcolumns::ajustaTitulos(grid);
     CtrlDeleteGuard::install(grid);
     return grid;
 }

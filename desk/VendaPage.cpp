@@ -126,6 +126,7 @@ VendaPage::VendaPage(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(
 
     m_model = new VendaModel(this);
     dbgrdVenda = novaGradeVenda(u"dbgrdVenda"_s, m_model, this);
+    gridcolumns::ajustaColuna(dbgrdVenda, VendaModel::ColData, 0, u"31/12/2026 23:59:59"_s);
     v->addWidget(dbgrdVenda, 1);
 
     connect(btbtnVenda, &QPushButton::clicked, this, &VendaPage::btbtnVendaClick);

@@ -18,6 +18,7 @@
 #include "platform/db/Db.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/GridColumns.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -352,6 +353,15 @@ QWidget* TfrmControleEntradas::buildEntradaPage()
     f.setBold(true);
     f.setPixelSize(16);
     dbgrdEntrada->setFont(f);
+    // Títulos e valores inteiros na fonte grande: o número do ticket chega a
+    // 11 dígitos ("10" e mais nove).
+    for (int c = 0; c < EntradaModel::ColCount; ++c)
+        if (c != EntradaModel::ColFoto)
+            gridcolumns::ajustaColuna(dbgrdEntrada, c);
+    gridcolumns::ajustaColuna(dbgrdEntrada, EntradaModel::ColIdentificador, 0, u"10999999999"_s);
+    gridcolumns::ajustaColuna(dbgrdEntrada, EntradaModel::ColEntrada, 0, u"31/12/2026 23:59"_s);
+    gridcolumns::ajustaColuna(dbgrdEntrada, EntradaModel::ColTipo, 0, u"Caminhonete"_s);
+    gridcolumns::ajustaColuna(dbgrdEntrada, EntradaModel::ColPlaca, 0, u"ABC-1D23"_s);
     // A linha do registro corrente em verde claro.
     dbgrdEntrada->setStyleSheet(
         u"QTableView::item:selected { background-color: rgb(192, 220, 192); color: black; }"_s);

@@ -14,10 +14,12 @@
 #include "platform/widgets/DataEdit.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
+#include "platform/widgets/GridColumns.h"
 #include "platform/widgets/NumberEdit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,6 +34,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
@@ -204,6 +207,10 @@ void ContasWindow::buildUi(const ContasLayout& layout)
     pnlConta->setGeometry(QRect(QPoint(120, 90), layout.painel));
     pnlConta->raise();
     pnlConta->hide();
+    // Títulos da lista inteiros; o painel acompanha a lista quando ela muda de tamanho.
+    gridcolumns::ajustaTitulos(dbgrdDados);
+    dbgrdDados->installEventFilter(this);
+    pnlConta->installEventFilter(this);
 
     liga(btbtnFiltrar, [this] { btbtnFiltrarClick(); });
     liga(btbtnIncluir, [this] { btbtnIncluirClick(); });
@@ -335,6 +342,27 @@ QDateTime ContasWindow::agora() const
 QWidget* ContasWindow::primeiroCampo() const
 {
     return dtedtDataVencimento;
+}
+
+bool ContasWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool lista = watched == dbgrdDados && (event->type() == QEvent::Resize || event->type() == QEvent::Move);
+    if (lista || (watched == pnlConta && event->type() == QEvent::Show))
+        posicionaPainel();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContasWindow::posicionaPainel()
+{
+    // O painel flutua sobre as linhas da lista, a 120 x 90 da página, puxado
+    // para a esquerda e para cima até caber nelas: a coluna lateral, à
+    // direita, o filtro, em cima, e os títulos da lista ficam à vista.
+    const QRect linhas(dbgrdDados->mapToParent(dbgrdDados->viewport()->geometry().topLeft()),
+                       dbgrdDados->viewport()->size());
+    const QSize tamanho = pnlConta->size();
+    const int x = std::max(linhas.left(), std::min(120, linhas.right() + 1 - tamanho.width()));
+    const int y = std::max(linhas.top(), std::min(90, linhas.bottom() + 1 - tamanho.height()));
+    pnlConta->move(x, y);
 }
 
 void ContasWindow::showEvent(QShowEvent* event)

@@ -152,6 +152,7 @@ protected:
     ContasWindow(AppContext& ctx, const ContasLayout& layout, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppContext& ctx() const { return m_ctx; }
     // Roda o tratador com a caixa de erro padrão para o que escapar.
@@ -223,6 +224,8 @@ protected:
 
 private:
     void buildUi(const ContasLayout& layout);
+    // O painel de edição sobre a lista, sem cobrir a coluna lateral.
+    void posicionaPainel();
     void abrePainel(EstadoConta estado);
     void mostraEstado();
     void baixar();

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QUrl>
+
+#include <functional>
 
 class Clock;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace db {
 class Db;
@@ -45,6 +50,10 @@ QString nomeFotoCamera(qint64 logEquip, const QDateTime& quando);
 // (duas fotos no mesmo segundo), "-2", "-3"... antes de ".jpg". Cada foto
 // gravada tem a sua linha em LOG_CAMERA.
 //
+// Os pedidos não seguram o laço de eventos: tirarRetratos() começa e volta
+// logo, e chama `done` quando a última câmera acabou; enquanto isso as outras
+// conexões do monitor seguem atendidas.
+//
 // Falhas vão para o "Log de Erros" (errorLine, uma linha por chamada):
 //  - sem resposta, resposta que não é JPEG, foto que não pôde ser gravada (pasta
 //    vazia, inexistente ou sem permissão): "Camera : " + IP_CAMERA como está
@@ -69,12 +78,20 @@ public:
 
     // pEquipamento: o equipamento do evento; pTicket: o ticket (0 para crachá
     // e para mensagens sem decisão); pLogEquip: a chave do LOG_EQUIPAMENTOS.
+    // `done` é chamado uma vez, no fim (já dentro desta chamada quando não há
+    // câmera a pedir); não é chamado se o cliente for destruído antes.
+    void tirarRetratos(int pEquipamento, int pTicket, qint64 pLogEquip, std::function<void()> done);
+    // O mesmo, esperando o fim num laço de eventos local (para quem precisa
+    // esperar, como os testes; o monitor usa tirarRetratos).
     void ExecutarCamera(int pEquipamento, int pTicket, qint64 pLogEquip);
+    int pendingJobs() const { return int(m_jobs.size()); }
 
 Q_SIGNALS:
     void errorLine(const QString& line);
 
 private:
+    class Job;
+    friend class Job;
     struct Answer {
         bool responded = false;     // houve resposta HTTP
         int status = 0;
@@ -82,8 +99,16 @@ private:
         QByteArray body;
         QString error;              // sem resposta: o motivo
     };
-    Answer get(const QUrl& url);
-    QString grava(const QByteArray& jpeg, qint64 logEquip);   // nome gravado; lança ao falhar
+    QNetworkReply* startGet(const QUrl& url);
+    static Answer answerOf(QNetworkReply* reply, bool esgotou);
+    // Situação diferente de 200: as duas linhas do erro, e false (as câmeras restantes não são pedidas).
+    bool statusSegue(const QString& ip, const Answer& a);
+    void registraFoto(const QString& ip, const QString& nome, int pEquipamento, int pTicket, qint64 pLogEquip);
+    void falha(const QString& ip, const QString& mensagem);
+    // A gravação da foto na linha de execução das fotos (o disco pode demorar
+    // segundos num fsync); o resultado volta por photoWritten.
+    void escreveFoto(quint64 job, const QByteArray& jpeg, const QString& pasta, const QString& base);
+    void photoWritten(quint64 job, const QString& nome, const QString& erro);
 
     db::Db& m_db;
     Clock& m_clock;
@@ -91,4 +116,8 @@ private:
     Options m_options;
     QNetworkAccessManager* m_http;
     QString m_caminhoFoto;
+    QList<Job*> m_jobs;
+    quint64 m_lastJobId = 0;
+    QThread m_fotos;
+    QObject* m_escritor = nullptr;   // vive em m_fotos
 };

@@ -3,7 +3,10 @@
 #include "common/ConversionError.h"
 #include "platform/db/Db.h"
 
+#include <QPointer>
+
 #include <exception>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -153,7 +156,7 @@ void EquipmentLinks::guarded(F&& f)
 void EquipmentLinks::reconnect()
 {
     // Fechar a conexão no meio de um texto perderia a resposta: a volta espera.
-    if (m_handling) {
+    if (handlingMessage()) {
         m_reconnectPending = true;
         return;
     }
@@ -222,9 +225,12 @@ void EquipmentLinks::clntSaidaRead() { readAll(); }
 
 void EquipmentLinks::readAll()
 {
-    // Um texto de cada vez: o readyRead que chega enquanto um é tratado (num
-    // laço de eventos aninhado) só deixa os bytes esperando, e este laço os lê
-    // antes de sair, porque o sinal não se repete para bytes já avisados.
+    // Um texto de cada vez por conexão. Um readyRead que chegue enquanto este
+    // laço roda (por um laço de eventos aninhado de quem trata o texto) só
+    // deixa os bytes esperando, e este laço os lê antes de sair, porque o
+    // sinal não se repete para bytes já avisados. Os textos de uma conexão
+    // ocupada (resposta esperando as fotos) ficam no decodificador até ela
+    // acabar (messageDone).
     if (m_handling)
         return;
     m_handling = true;
@@ -233,7 +239,7 @@ void EquipmentLinks::readAll()
         for (EquipmentSocket* s : {m_entrada, m_saida}) {
             if (s->bytesAvailable() > 0)
                 s->decoder().feed(s->readAll());
-            if (s->decoder().hasPayload()) {
+            if (!s->busy() && s->decoder().hasPayload()) {
                 more = true;
                 dispatch(*s, s->decoder().takePayload());
             }
@@ -246,7 +252,7 @@ void EquipmentLinks::readAll()
         else
             s->quietTimer().stop();
     }
-    if (m_reconnectPending) {
+    if (m_reconnectPending && !handlingMessage()) {
         m_reconnectPending = false;
         runReconnect();
     }
@@ -263,7 +269,35 @@ void EquipmentLinks::quietElapsed(EquipmentSocket& socket)
 void EquipmentLinks::dispatch(EquipmentSocket& socket, const QString& payload)
 {
     m_table.setRecebeu(socket.target().ip, payload);
-    guarded([&] { m_handler->messageReceived(socket, payload); });
+    socket.setBusy(true);
+    // `done` vale uma vez, e pode chegar depois que as conexões sumiram.
+    auto finished = std::make_shared<bool>(false);
+    const QPointer<EquipmentLinks> self(this);
+    const QPointer<EquipmentSocket> sock(&socket);
+    const GateMessageHandler::Done done = [self, sock, finished] {
+        if (*finished)
+            return;
+        *finished = true;
+        if (sock)
+            sock->setBusy(false);
+        if (self)
+            self->messageDone();
+    };
+    bool returned = false;
+    guarded([&] {
+        m_handler->handleMessage(socket, payload, done);
+        returned = true;
+    });
+    if (!returned)
+        done();   // o erro encerrou o texto
+}
+
+void EquipmentLinks::messageDone()
+{
+    // Dentro do laço de leitura, ele mesmo segue com a conexão; fora dele (o
+    // texto acabou depois, com as fotos), os textos que esperavam vão agora.
+    if (!m_handling)
+        readAll();
 }
 
 bool EquipmentLinks::EnviaResposta(const QString& texto, QTcpSocket& socket)

@@ -32,6 +32,10 @@ public:
     bool isUp() const { return m_up; }
     FrameDecoder& decoder() { return m_decoder; }
     QTimer& quietTimer() { return m_quiet; }   // silêncio depois de um resto terminado em ETX
+    // Um texto desta conexão ainda não acabou (a resposta espera as fotos):
+    // os seguintes ficam no decodificador.
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
 
     // Fecha o que estiver aberto (ou conectando) e esquece os bytes a meio.
     // Uma conexão que estava no ar passa pelo tratamento de desconexão.
@@ -54,6 +58,7 @@ private:
     QTimer m_connectTimeout;
     QTimer m_quiet;
     bool m_up = false;
+    bool m_busy = false;
 };
 
 // As conexões com os equipamentos de entrada e de saída (e a de liberação,
@@ -67,7 +72,10 @@ private:
 // no último em ordem de nome; cada um mantém a sua linha. Sem nenhum
 // equipamento ativo, nada é tocado. Um NR_PORTA que não é inteiro encerra a
 // volta nessa linha (erro relatado). A volta que vencer enquanto um texto é
-// tratado roda logo depois dele.
+// tratado (ou espera as fotos para responder) roda logo depois dele.
+//
+// Cada conexão trata um texto por vez, na ordem em que chegaram; um texto que
+// espera as fotos das câmeras segura só os textos da sua conexão.
 class EquipmentLinks : public QObject {
     Q_OBJECT
 public:
@@ -93,7 +101,8 @@ public:
     // false (sem erro para quem chamou) com a conexão fora do ar ou em falha.
     bool EnviaResposta(const QString& texto, QTcpSocket& socket);
 
-    bool handlingMessage() const { return m_handling; }
+    // Algum texto em tratamento, ou esperando as fotos para responder.
+    bool handlingMessage() const { return m_handling || m_entrada->busy() || m_saida->busy(); }
     int reconnectCount() const { return m_reconnects; }
 
 public Q_SLOTS:
@@ -123,6 +132,7 @@ private:
     void linkChanged(EquipmentSocket& socket, bool conectado);
     void readAll();
     void dispatch(EquipmentSocket& socket, const QString& payload);
+    void messageDone();
     void quietElapsed(EquipmentSocket& socket);
     template <class F>
     void guarded(F&& f);

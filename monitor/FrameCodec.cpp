@@ -54,8 +54,11 @@ bool FrameDecoder::awaitingQuietEnd() const
 
 void FrameDecoder::flush()
 {
-    if (awaitingQuietEnd())
-        takeFallback(m_buffer.size() - 1);
+    if (awaitingQuietEnd()) {
+        takeFallback(0, m_buffer.size() - 1);
+        m_buffer.clear();
+        m_scan = 0;
+    }
 }
 
 void FrameDecoder::reset()
@@ -67,60 +70,71 @@ void FrameDecoder::reset()
 
 void FrameDecoder::parse()
 {
+    // `base`: início do que ainda não foi consumido nesta leitura. O que já foi
+    // consumido sai do buffer uma vez só, no fim: uma leitura com muitos quadros
+    // (ou muitos STX descartados) não move o resto do buffer a cada um.
+    qsizetype base = 0;
+    const auto at = [&](qsizetype i) { return m_buffer.at(base + i); };
+    const auto consume = [&](qsizetype n) {
+        base += n;
+        m_scan = qMax<qsizetype>(0, m_scan - n);
+    };
     for (;;) {
-        if (m_buffer.isEmpty()) {
+        const qsizetype size = m_buffer.size() - base;
+        if (size == 0) {
             m_scan = 0;
-            return;
+            break;
         }
-        if (m_buffer.at(0) != STX) {
-            const qsizetype stx = m_buffer.indexOf(STX);
-            const qsizetype drop = stx < 0 ? m_buffer.size() : stx;
+        if (at(0) != STX) {
+            const qsizetype stx = m_buffer.indexOf(STX, base);
+            const qsizetype drop = stx < 0 ? size : stx - base;
             m_skipped += drop;
-            m_buffer.remove(0, drop);
-            m_scan = 0;
+            consume(drop);
             continue;
         }
-        const qsizetype size = m_buffer.size();
         if (size < HeaderSize)
-            return;
-        const qsizetype length = uchar(m_buffer.at(1)) | (uchar(m_buffer.at(2)) << 8);
+            break;
+        const qsizetype length = uchar(at(1)) | (uchar(at(2)) << 8);
         const qsizetype etxPos = HeaderSize + length + 1;
-        // m_scan: até onde este quadro já foi procurado por um par ETX+STX; cada
-        // leitura só olha os bytes novos.
+        // m_scan: até onde o buffer já foi procurado por um par ETX+STX (antes
+        // dele não há nenhum). Um par não depende de onde o quadro começa: nem
+        // um STX descartado nem um quadro tirado do início obrigam a procurar
+        // de novo o que já foi visto; cada byte é olhado uma vez.
         m_scan = qMax(m_scan, HeaderSize + 1);
         qsizetype end = -1;
         // Um ETX seguido de STX dentro do quadro anunciado: são dois quadros, e
         // o tamanho deste está errado (texto não leva esses controles).
         const qsizetype inside = qMin(size - 1, etxPos);
         for (qsizetype p = m_scan; p < inside; ++p) {
-            if (m_buffer.at(p) == ETX && m_buffer.at(p + 1) == STX) {
+            if (at(p) == ETX && at(p + 1) == STX) {
                 end = p;
                 break;
             }
         }
         if (end < 0)
             m_scan = qMax(m_scan, inside);
-        if (end < 0 && size > etxPos && m_buffer.at(etxPos) == ETX) {
-            const QByteArrayView payload = QByteArrayView(m_buffer).sliced(HeaderSize, length);
-            if (frameChecksum(m_buffer.at(1), m_buffer.at(2), payload) != m_buffer.at(etxPos - 1))
+        if (end < 0 && size > etxPos && at(etxPos) == ETX) {
+            const QByteArrayView payload = QByteArrayView(m_buffer).sliced(base + HeaderSize, length);
+            if (frameChecksum(at(1), at(2), payload) != at(etxPos - 1))
                 ++m_checksumErrors;
             m_ready.append(QString::fromLatin1(payload));
-            m_buffer.remove(0, etxPos + 1);
-            m_scan = 0;
+            consume(etxPos + 1);
             continue;
         }
         // Os bytes já passam do fim anunciado e ali não há ETX: o quadro vai até
         // o ETX que fecha o que chegou ou que vem antes de outro STX.
+        // Esse quadro também não passa de um quadro máximo.
         if (end < 0 && size > etxPos) {
-            for (qsizetype p = m_scan; p < size - 1; ++p) {
-                if (m_buffer.at(p) == ETX && m_buffer.at(p + 1) == STX) {
+            const qsizetype limit = qMin(size - 1, MaxFrameSize - 1);
+            for (qsizetype p = m_scan; p < limit; ++p) {
+                if (at(p) == ETX && at(p + 1) == STX) {
                     end = p;
                     break;
                 }
             }
             if (end < 0) {
-                m_scan = qMax(m_scan, size - 1);
-                if (m_buffer.at(size - 1) == ETX)
+                m_scan = qMax(m_scan, limit);
+                if (size <= MaxFrameSize && at(size - 1) == ETX)
                     end = size - 1;
             }
         }
@@ -129,24 +143,25 @@ void FrameDecoder::parse()
             // fecha mais; este STX é descartado e a busca segue do próximo.
             if (size > MaxFrameSize) {
                 ++m_skipped;
-                m_buffer.remove(0, 1);
-                m_scan = 0;
+                consume(1);
                 continue;
             }
-            return;   // incompleto: espera o resto
+            break;   // incompleto: espera o resto
         }
-        takeFallback(end);
-        m_scan = 0;
+        takeFallback(base, end);
+        consume(end + 1);
     }
+    m_buffer.remove(0, base);
 }
-void FrameDecoder::takeFallback(qsizetype etxPos)
+
+void FrameDecoder::takeFallback(qsizetype base, qsizetype etxPos)
 {
     // A regra de uma leitura: com 6 bytes ou mais, o texto fica entre os três
     // do cabeçalho e os dois últimos; com menos, é vazio.
     const qsizetype n = etxPos + 1;
     ++m_fallbacks;
     m_ready.append(n >= HeaderSize + TrailerSize + 1
-                       ? QString::fromLatin1(QByteArrayView(m_buffer).sliced(HeaderSize, n - HeaderSize - TrailerSize))
+                       ? QString::fromLatin1(
+                             QByteArrayView(m_buffer).sliced(base + HeaderSize, n - HeaderSize - TrailerSize))
                        : QString());
-    m_buffer.remove(0, n);
 }

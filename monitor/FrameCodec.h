@@ -68,12 +68,12 @@ public:
 
 private:
     void parse();
-    void takeFallback(qsizetype etxPos);
+    void takeFallback(qsizetype base, qsizetype etxPos);   // não tira os bytes do buffer
 
     QByteArray m_buffer;
     QList<QString> m_ready;
     int m_checksumErrors = 0;
     int m_fallbacks = 0;
     qsizetype m_skipped = 0;
-    qsizetype m_scan = 0;   // até onde o quadro do início já foi procurado
+    qsizetype m_scan = 0;   // até onde o buffer já foi procurado por ETX+STX
 };

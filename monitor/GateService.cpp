@@ -6,6 +6,8 @@
 #include "monitor/MonitoringTable.h"
 #include "platform/db/Db.h"
 
+#include <QPointer>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -66,12 +68,15 @@ struct Decided {
     int ticket = 0;   // ticket novo da entrada
 };
 
+// "ORDER BY chave + 0" nas buscas de uma linha (FIRST 1): o servidor ordena as
+// poucas linhas achadas pelo índice da busca, em vez de percorrer a chave
+// primária da tabela inteira até a primeira que serve (milhões de tickets).
 std::optional<gate::BadgeFacts> readBadge(db::Transaction& tx, const QString& identificador, const QDate& hoje)
 {
     const db::Rows rows = tx.select(
         u"SELECT FIRST 1 P.ID_PESSOA, P.NOME, P.ATIVO, P.VALIDADE_DATA_INI, P.VALIDADE_DATA_FIM, C.DESCRICAO"
         " FROM PESSOA P JOIN CLASSIFICACAO_PESSOA C ON C.ID = P.ID_CLASSIFICACAO"
-        " WHERE P.CRACHA = :CRACHA ORDER BY P.ID_PESSOA"_s,
+        " WHERE P.CRACHA = :CRACHA ORDER BY P.ID_PESSOA + 0"_s,
         {{u"CRACHA"_s, identificador}});
     if (rows.empty())
         return std::nullopt;
@@ -85,10 +90,12 @@ std::optional<gate::BadgeFacts> readBadge(db::Transaction& tx, const QString& id
     f.validadeFim = optionalTimestamp(p, u"VALIDADE_DATA_FIM");
 
     // Contas de produto não contam: só as de serviço, pela junção com SERVICO.
+    // As contas da pessoa vêm pelo índice da pessoa; "+ 0" deixa de fora o
+    // índice do vencimento, que juntaria todas as contas já vencidas da casa.
     const db::Rows vencidas = tx.select(
         u"SELECT FIRST 1 CR.SERVICO_ID, CR.VENCIMENTO FROM CONTA_RECEBER CR"
         " JOIN SERVICO S ON S.ID = CR.SERVICO_ID"
-        " WHERE CR.VENCIMENTO <= :HOJE AND CR.PESSOA_ID = :PESSOA AND CR.QUITADO = 0"
+        " WHERE CR.VENCIMENTO + 0 <= :HOJE AND CR.PESSOA_ID = :PESSOA AND CR.QUITADO = 0"
         " ORDER BY CR.VENCIMENTO DESC, CR.ID DESC"_s,
         {{u"HOJE"_s, hoje}, {u"PESSOA"_s, f.pessoaId}});
     if (!vencidas.empty())
@@ -121,7 +128,7 @@ Decided entranceBadge(db::Transaction& tx, const Message& m, const QDate& hoje)
 Decided exitBadge(db::Transaction& tx, const Message& m)
 {
     const db::Rows rows = tx.select(u"SELECT FIRST 1 ID_PESSOA, NOME FROM PESSOA"
-                                    " WHERE CRACHA = :CRACHA AND ATIVO = 1 ORDER BY ID_PESSOA"_s,
+                                    " WHERE CRACHA = :CRACHA AND ATIVO = 1 ORDER BY ID_PESSOA + 0"_s,
                                     {{u"CRACHA"_s, m.identificador}});
     Decided d;
     if (rows.empty()) {
@@ -162,7 +169,7 @@ std::optional<gate::TicketFacts> readTicket(db::Transaction& tx, const QString& 
     // CANCELADO não conta aqui: um ticket cancelado ainda decide a saída.
     const db::Rows rows = tx.select(
         u"SELECT FIRST 1 ID, PAGTO_DATA_HORA, ENTRADA_DATA_HORA FROM TICKETS"
-        " WHERE IDENTIFICADOR = :IDENTIFICADOR AND ESTADO = :ESTADO ORDER BY ID"_s,
+        " WHERE IDENTIFICADOR = :IDENTIFICADOR AND ESTADO = :ESTADO ORDER BY ID + 0"_s,
         {{u"IDENTIFICADOR"_s, identificador}, {u"ESTADO"_s, estado}});
     if (rows.empty())
         return std::nullopt;
@@ -213,15 +220,39 @@ Decided exitTicket(db::Transaction& tx, const Message& m)
 }  // namespace
 
 GateService::GateService(db::Db& db, EquipmentLinks& links, MonitoringTable& table, Clock& clock,
-                         Snapshots snapshots)
+                         AsyncSnapshots snapshots)
     : m_db(db), m_links(links), m_table(table), m_clock(clock), m_snapshots(std::move(snapshots))
 {
 }
 
+GateService::GateService(db::Db& db, EquipmentLinks& links, MonitoringTable& table, Clock& clock,
+                         Snapshots snapshots)
+    : GateService(db, links, table, clock,
+                  snapshots ? AsyncSnapshots([s = std::move(snapshots)](int eq, int ticket, qint64 log,
+                                                                        std::function<void()> done) {
+                      s(eq, ticket, log);
+                      done();
+                  })
+                            : AsyncSnapshots())
+{
+}
+
+GateService::~GateService()
+{
+    *m_alive = false;   // uma resposta que ainda espera as fotos não sai mais
+}
+
 void GateService::messageReceived(EquipmentSocket& socket, const QString& payload)
 {
-    if (socket.link() == Link::Liberacao)
+    handleMessage(socket, payload, [] {});
+}
+
+void GateService::handleMessage(EquipmentSocket& socket, const QString& payload, Done done)
+{
+    if (socket.link() == Link::Liberacao) {
+        done();
         return;
+    }
     const QString ip = socket.target().ip;
     Message m;
     m.entrada = socket.link() == Link::Entrada;
@@ -235,11 +266,15 @@ void GateService::messageReceived(EquipmentSocket& socket, const QString& payloa
     }
 
     const IdentificationEvent ev = LeEvento(payload);
-    if (!ev.isIdentification())
+    if (!ev.isIdentification()) {
+        done();
         return;
+    }
     // Cada conexão trata só a sua direção.
-    if (m.entrada != (m.direcao == 0))
+    if (m.entrada != (m.direcao == 0)) {
+        done();
         return;
+    }
     m.identificador = ev.identificador;
     m.evento = DataHoraEvento(ev.dataHora);   // ilegível: lança antes de qualquer gravação
     const gate::Route route = gate::routeFor(ev.canal, canalFixo, canalVisitante);
@@ -253,7 +288,7 @@ void GateService::messageReceived(EquipmentSocket& socket, const QString& payloa
     // Ticket e log juntos: um log que falha não deixa um ticket órfão.
     const Result r = m_db.action([&](db::Transaction& tx) {
         const db::Rows caixa = tx.select(
-            u"SELECT FIRST 1 ID_INICIA, USUARIO_ID FROM INICIA_CAIXA WHERE FECHADO = 'N' ORDER BY ID_INICIA"_s);
+            u"SELECT FIRST 1 ID_INICIA, USUARIO_ID FROM INICIA_CAIXA WHERE FECHADO = 'N' ORDER BY ID_INICIA + 0"_s);
         Message msg = m;
         if (!caixa.empty()) {
             msg.sessao = optionalInt(caixa.front(), u"ID_INICIA");
@@ -285,9 +320,18 @@ void GateService::messageReceived(EquipmentSocket& socket, const QString& payloa
         return out;
     });
 
+    // A resposta sai depois das fotos; a conexão pode ter caído nesse meio.
+    const QPointer<EquipmentSocket> sock(&socket);
+    const auto reply = [this, alive = m_alive, sock, ip, r, identificador = m.identificador, done] {
+        if (*alive && sock) {
+            m_table.setEnviou(ip, r.reply.texto, r.reply.recusado ? identificador : QString());
+            m_links.EnviaResposta(r.reply.texto, *sock);
+        }
+        done();
+    };
     // Depois da confirmação: LOG_CAMERA aponta para um log que já existe.
     if (m.entrada && m_snapshots)
-        m_snapshots(m.equipamento, r.ticket, r.log);
-    m_table.setEnviou(ip, r.reply.texto, r.reply.recusado ? m.identificador : QString());
-    m_links.EnviaResposta(r.reply.texto, socket);
+        m_snapshots(m.equipamento, r.ticket, r.log, reply);
+    else
+        reply();
 }

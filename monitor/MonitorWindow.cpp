@@ -163,9 +163,12 @@ void MonitorWindow::FormCreate()
     m_camera = new CameraClient(m_db, m_clock, credenciais, {m_settings.cameraTransferTimeoutMs}, this);
     connect(m_camera, &CameraClient::errorLine, this, &MonitorWindow::appendLog);
     m_gate = std::make_unique<GateService>(m_db, *m_links, m_tabela, m_clock,
-                                           [this](int equipamento, int ticket, qint64 log) {
-                                               m_camera->ExecutarCamera(equipamento, ticket, log);
-                                           });
+                                           GateService::AsyncSnapshots(
+                                               [this](int equipamento, int ticket, qint64 log,
+                                                      std::function<void()> done) {
+                                                   m_camera->tirarRetratos(equipamento, ticket, log,
+                                                                           std::move(done));
+                                               }));
     m_links->setMessageHandler(m_gate.get());
 
     ReleaseExecutor::Options o;

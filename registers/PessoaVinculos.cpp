@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/SlotGuard.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/GridColumns.h"
 #include "registers/framework/RegisterWindow.h"
 
 #include <QGroupBox>
@@ -128,7 +129,7 @@ void VinculosPessoaDialog::setModel(VinculosModel* model)
     const auto& columns = model->columns();
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].width > 0)
-            DBGrid1->setColumnWidth(int(i), columns[i].width);
+            gridcolumns::ajustaColuna(DBGrid1, int(i), columns[i].width);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
 }
 

@@ -60,14 +60,14 @@ const reg::RegisterSpec& TfrmCadastroPessoas::registerSpec()
              .kind = reg::Text{.maxLen = 100, .upper = true}, .required = u"Informe o nome corretamente."_s},
             {.name = u"edtCracha1"_s, .label = u"Crachá *"_s, .column = u"CRACHA"_s,
              .kind = reg::Text{.maxLen = 20, .digitsOnly = true}, .required = u"Informe o crachá corretamente."_s,
-             .width = 200},
+             .width = 160},
             {.name = u"cmbbxAtivo"_s, .column = u"ATIVO"_s,
              .kind = reg::IndexCombo{.items = {u"Bloqueado"_s, u"Ativo"_s, u"Livre"_s, u"Desligado"_s}, .cleared = 1},
-             .sameRow = true, .width = 150},
+             .sameRow = true, .width = 120},
             {.name = u"cmbbxClassificacao"_s, .label = u"Classificação"_s, .column = u"ID_CLASSIFICACAO"_s,
              .kind = reg::Lookup{.table = u"CLASSIFICACAO_PESSOA"_s, .key = u"ID"_s, .display = u"DESCRICAO"_s,
                                  .order = u"DESCRICAO"_s},
-             .sameRow = true, .width = 250},
+             .sameRow = true, .width = 230},
             {.name = u"edtObs"_s, .label = u"Observações"_s, .column = u"OBS_PESSOA"_s,
              .kind = reg::Memo{.maxLen = 1000}},
             {.name = u"edtCPF"_s, .label = u"CPF"_s, .column = u"CPF"_s,
@@ -149,6 +149,9 @@ TfrmCadastroPessoas::TfrmCadastroPessoas(AppContext& ctx, int modulo, QWidget* p
     dtedtDataCadastro = dateBox(u"dtedtDataCadastro"_s, u"Data Cadastro"_s, datas);
     dtedtDataCadastro->setReadOnly(true);
     dtedtDataCadastro->setFocusPolicy(Qt::NoFocus);
+    // Só mostra a data, sem os botões: mais estreita, para a linha das datas
+    // caber ao lado da foto na janela de 840 de largura.
+    dtedtDataCadastro->setFixedWidth(100);
     dtedtValidadeInicio = dateBox(u"dtedtValidadeInicio"_s, u"Validade Início"_s, datas, nullptr, true);
     dtedtValidadeFim = dateBox(u"dtedtValidadeFim"_s, u"Validade Fim"_s, datas, nullptr, true);
     datas->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "core/SearchPresets.h"
 #include "platform/widgets/NumberEdit.h"
+#include "platform/widgets/TimeTyping.h"
 #include "registers/RegisterFields.h"
 
 #include <QCheckBox>
@@ -33,10 +34,7 @@ std::pair<QHBoxLayout*, int> rowOf(QVBoxLayout* page, QWidget* editor)
 
 QTimeEdit* timeBox(const QString& name, QWidget* parent)
 {
-    auto* t = new QTimeEdit(parent);
-    t->setObjectName(name);
-    t->setDisplayFormat(u"HH:mm:ss"_s);
-    return t;
+    return TimeTyping::timeEdit(name, u"HH:mm:ss"_s, parent);
 }
 
 QLabel* caption(const QString& name, const QString& text, QWidget* parent)

@@ -10,6 +10,7 @@
 #include "core/untSelecionaRegistros.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/NumberEdit.h"
+#include "platform/widgets/TimeTyping.h"
 #include "registers/RegisterFields.h"
 
 #include <QAbstractItemView>
@@ -87,9 +88,7 @@ QVBoxLayout* labelled(const QString& text, QWidget* editor)
 
 QTimeEdit* timeBox(const QString& name, QWidget* parent)
 {
-    auto* t = named(new QTimeEdit(parent), name);
-    t->setDisplayFormat(u"HH:mm"_s);
-    return t;
+    return TimeTyping::timeEdit(name, u"HH:mm"_s, parent);
 }
 
 // Minutos desde a meia-noite guardados -> hora da caixa (fora do dia: 00:00).
@@ -106,9 +105,7 @@ int minutosDe(const QTimeEdit& box)
 
 QLineEdit* horaFaixa(const QString& name, QWidget* parent)
 {
-    auto* e = named(new QLineEdit(parent), name);
-    e->setInputMask(u"99:99; "_s);
-    e->setMaxLength(5);
+    auto* e = TimeTyping::maskedBox(name, parent);
     e->setFixedWidth(70);
     return e;
 }

@@ -5,6 +5,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/EnterAsTab.h"
 #include "platform/widgets/NumberEdit.h"
+#include "platform/widgets/TimeTyping.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,10 +43,7 @@ NumberEdit* inteiro(const QString& name, int digitos, QWidget* parent)
 
 QTimeEdit* hora(const QString& name, QWidget* parent)
 {
-    auto* t = new QTimeEdit(parent);
-    t->setObjectName(name);
-    t->setDisplayFormat(kFormatoHora);
-    return t;
+    return TimeTyping::timeEdit(name, kFormatoHora, parent);
 }
 
 // Número inteiro numa caixa: vazio quando a coluna é NULL.

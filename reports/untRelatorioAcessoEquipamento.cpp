@@ -4,6 +4,7 @@
 #include "core/SearchPresets.h"
 #include "core/SearchSpec.h"
 #include "core/WindowOpener.h"
+#include "platform/widgets/GridColumns.h"
 #include "platform/widgets/RadioGroup.h"
 
 #include <QHBoxLayout>
@@ -74,7 +75,7 @@ TfrmRelatorioAcessoEquipamento::TfrmRelatorioAcessoEquipamento(AppContext& ctx, 
     DBGrid1->setHorizontalHeaderLabels(titulos);
     DBGrid1->horizontalHeader()->setMinimumSectionSize(16);   // a coluna "Foto" tem 25
     for (int i = 0; i < colunas().size(); ++i)
-        DBGrid1->setColumnWidth(i, colunas().at(i).largura);
+        gridcolumns::ajustaColuna(DBGrid1, i, colunas().at(i).largura);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -37,6 +37,8 @@ private slots:
     void read_data();
     void read();
     void readMissingFile();
+    void findTellsAbsentFromEmpty_data();
+    void findTellsAbsentFromEmpty();
     void write_data();
     void write();
     void writeCreatesFile();
@@ -117,6 +119,29 @@ void TestIniFile::readMissingFile()
     QCOMPARE(IniFile(m_dir->path()).read(u"FIREBIRD", u"Server"), QString());  // uma pasta
 }
 
+// Uma chave gravada vazia existe; seção, chave ou arquivo ausentes não.
+void TestIniFile::findTellsAbsentFromEmpty_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<std::optional<QString>>("expected");
+    QTest::newRow("empty value") << QByteArray("[A]\nk=\n") << "k" << std::optional<QString>(u""_qs);
+    QTest::newRow("value") << QByteArray("[A]\nk=10\n") << "k" << std::optional<QString>(u"10"_qs);
+    QTest::newRow("missing key") << QByteArray("[A]\nj=1\n") << "k" << std::optional<QString>();
+    QTest::newRow("missing section") << QByteArray("[B]\nk=1\n") << "k" << std::optional<QString>();
+    QTest::newRow("missing file") << QByteArray() << "k" << std::optional<QString>();
+}
+
+void TestIniFile::findTellsAbsentFromEmpty()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(std::optional<QString>, expected);
+    if (!content.isEmpty())
+        writeBytes(m_path, content);
+    QCOMPARE(IniFile(m_path).find(u"A", key), expected);
+}
+
 void TestIniFile::write_data()
 {
     QTest::addColumn<QByteArray>("before");
@@ -161,6 +186,12 @@ void TestIniFile::write_data()
     QTest::newRow("latin-1 file becomes utf-8 for a wider character")
         << QByteArray("[A]\r\nnome=Jo\xE3o\r\n") << "A" << "x" << u"€"_qs
         << QByteArray("[A]\r\nnome=Jo\xC3\xA3o\r\nx=\xE2\x82\xAC\r\n");
+    // A linha trocada tinha o único byte que não é UTF-8: "Ã§" continua "Ã§".
+    QTest::newRow("latin-1 file keeps its text when the last invalid byte goes")
+        << QByteArray("[A]\r\nx=\xCA\r\nt=\xC3\xA7\r\n") << "A" << "x" << "1"
+        << QByteArray("[A]\r\nx=1\r\nt=\xC3\x83\xC2\xA7\r\n");
+    QTest::newRow("new key after a final lone cr") << QByteArray("[A]\r") << "A" << "k" << "v"
+                                                   << QByteArray("[A]\r\r\nk=v");
 }
 
 void TestIniFile::write()

@@ -95,6 +95,7 @@ EtiquetaLayoutEditor::EtiquetaLayoutEditor(AppContext& ctx, print::PrintSink* si
     edtLogoEtiqueta->setObjectName(u"edtLogoEtiqueta"_s);
     lbllogoetiqueta = caption(u"lbllogoetiqueta"_s, u"Imagem"_s, edtLogoEtiqueta);
     btbtnLogoEtiqueta = button(u"btbtnLogoEtiqueta"_s, u"..."_s, this);
+    btbtnLogoEtiqueta->setFixedWidth(32);
     cmbbxFonte = new QComboBox(this);
     cmbbxFonte->setObjectName(u"cmbbxFonte"_s);
     cmbbxFonte->addItems(print::labelFonts());
@@ -110,26 +111,32 @@ EtiquetaLayoutEditor::EtiquetaLayoutEditor(AppContext& ctx, print::PrintSink* si
     lblAlturaBarra = caption(u"lblAlturaBarra"_s, u"Altura"_s, edtAlturaBarra);
     btbtnGravaEtiqueta = button(u"btbtnGravaEtiqueta"_s, u"Gravar"_s, this);
 
+    // Uma coluna de "rótulo: caixa", ao lado da prévia.
     auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(1, 1);
     grid->addWidget(lbllogoetiqueta, 0, 0);
     auto* logoRow = new QHBoxLayout;
     logoRow->addWidget(edtLogoEtiqueta, 1);
     logoRow->addWidget(btbtnLogoEtiqueta);
-    grid->addLayout(logoRow, 0, 1, 1, 3);
+    grid->addLayout(logoRow, 0, 1);
     grid->addWidget(caption({}, u"Fonte"_s, cmbbxFonte), 1, 0);
-    grid->addWidget(cmbbxFonte, 1, 1);
-    grid->addWidget(chckbxReverso, 1, 2, 1, 2);
+    auto* fonteRow = new QHBoxLayout;
+    fonteRow->addWidget(cmbbxFonte);
+    fonteRow->addWidget(chckbxReverso);
+    fonteRow->addStretch(1);
+    grid->addLayout(fonteRow, 1, 1);
     grid->addWidget(Label10, 2, 0);
     grid->addWidget(edtHorizontal, 2, 1);
-    grid->addWidget(Label11, 2, 2);
-    grid->addWidget(edtVertical, 2, 3);
-    grid->addWidget(caption({}, u"Multiplicador Horiz."_s, edtMultiplicadorH), 3, 0);
-    grid->addWidget(edtMultiplicadorH, 3, 1);
-    grid->addWidget(caption({}, u"Multiplicador Vertical"_s, edtMultiplicadorV), 3, 2);
-    grid->addWidget(edtMultiplicadorV, 3, 3);
-    grid->addWidget(lblAlturaBarra, 4, 0);
-    grid->addWidget(edtAlturaBarra, 4, 1);
-    grid->addWidget(btbtnGravaEtiqueta, 4, 3, Qt::AlignRight);
+    grid->addWidget(Label11, 3, 0);
+    grid->addWidget(edtVertical, 3, 1);
+    grid->addWidget(caption({}, u"Multiplicador Horiz."_s, edtMultiplicadorH), 4, 0);
+    grid->addWidget(edtMultiplicadorH, 4, 1);
+    grid->addWidget(caption({}, u"Multiplicador Vertical"_s, edtMultiplicadorV), 5, 0);
+    grid->addWidget(edtMultiplicadorV, 5, 1);
+    grid->addWidget(lblAlturaBarra, 6, 0);
+    grid->addWidget(edtAlturaBarra, 6, 1);
+    grid->addWidget(btbtnGravaEtiqueta, 7, 1, Qt::AlignRight);
 
     // Prévia: o logotipo à esquerda, os campos na ordem da etiqueta.
     auto* preview = new QFrame(this);
@@ -137,6 +144,8 @@ EtiquetaLayoutEditor::EtiquetaLayoutEditor(AppContext& ctx, print::PrintSink* si
     preview->setFrameShape(QFrame::StyledPanel);
     preview->setCursor(Qt::PointingHandCursor);
     auto* previewGrid = new QGridLayout(preview);
+    previewGrid->setContentsMargins(6, 4, 6, 4);
+    previewGrid->setVerticalSpacing(1);
     int line = 0;
     for (const PreviewTarget& t : kPreview) {
         auto* l = new QLabel(QString::fromUtf8(t.caption), preview);
@@ -152,12 +161,16 @@ EtiquetaLayoutEditor::EtiquetaLayoutEditor(AppContext& ctx, print::PrintSink* si
         }
     }
 
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(grid);
+    // As caixas e a dica à esquerda, a prévia à direita.
+    auto* h = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    left->addLayout(grid);
     auto* hint = new QLabel(u"Clique sobre os campos para fazer os ajustes"_s, this);
     hint->setObjectName(u"lblDicaEtiqueta"_s);
-    v->addWidget(hint);
-    v->addWidget(preview, 1);
+    left->addWidget(hint);
+    left->addStretch(1);
+    h->addLayout(left, 1);
+    h->addWidget(preview, 1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{lbllogoetiqueta, edtLogoEtiqueta, btbtnLogoEtiqueta,
                                                       lblAlturaBarra, edtAlturaBarra})

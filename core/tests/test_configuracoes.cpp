@@ -5,24 +5,33 @@
 #include "common/IniFile.h"
 #include "common/Money.h"
 #include "core/tests/CoreFixture.h"
+#include "core/print/EtiquetaLayoutEditor.h"
 #include "core/untConfiguracoes.h"
 #include "platform/widgets/NumberEdit.h"
 #include "platform/widgets/RadioGroup.h"
+#include "tests/support/LayoutCheck.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -104,6 +113,7 @@ class TestConfiguracoes : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));   // o estilo dos programas
         QVERIFY2(f.create(u"test_configuracoes"_s), qPrintable(f.error()));
     }
 
@@ -157,8 +167,10 @@ private Q_SLOTS:
         QCOMPARE(TfrmConfiguracoes::systemDevices().cameras().size(), QMediaDevices::videoInputs().size());
     }
 
-    // Estação nova, sem Etiqueta.ini nem a seção CAMERA: caixas vazias, listas no
-    // índice 0, webcam sem escolha; "Salvar" grava todas as chaves, vazias também.
+    // Estação nova, sem Etiqueta.ini nem a seção CAMERA: temperatura, margem,
+    // velocidade e "Limpar Memória" com os valores iniciais, as outras caixas
+    // vazias, listas no índice 0, webcam sem escolha; "Salvar" grava todas as
+    // chaves, vazias também.
     void freshStation()
     {
         auto w = open();
@@ -169,12 +181,14 @@ private Q_SLOTS:
         QVERIFY(check(*w, "chckbxGeraIdentifcador")->isChecked());
         for (const char* name : {"cbPorta", "cmbbxImpressoraCupom"})
             QCOMPARE(combo(*w, name)->currentText(), QString());
-        for (const char* name : {"eTemperatura", "eMargemEsquerda", "eVelocidade", "eAvanco", "edtAvancoCupom",
-                                 "edtMensagem1", "edtMensagem2"})
+        QCOMPARE(edit(*w, "eTemperatura")->text(), u"10"_s);
+        QCOMPARE(edit(*w, "eMargemEsquerda")->text(), u"10"_s);
+        QCOMPARE(edit(*w, "eVelocidade")->text(), u"-1"_s);
+        for (const char* name : {"eAvanco", "edtAvancoCupom", "edtMensagem1", "edtMensagem2"})
             QCOMPARE(edit(*w, name)->text(), QString());
         for (const char* name : {"cbModelo", "cbDPI", "cbBackFeed", "cbOrigem", "cbxPagCodigo", "cmbbxModeloCupom"})
             QCOMPARE(combo(*w, name)->currentIndex(), 0);
-        QVERIFY(!check(*w, "ckMemoria")->isChecked());
+        QVERIFY(check(*w, "ckMemoria")->isChecked());
         QCOMPARE(combo(*w, "cmbbxCameraPessoa")->currentIndex(), -1);
 
         save(*w);
@@ -188,9 +202,23 @@ private Q_SLOTS:
         for (const char* key : {"porta", "temperatura", "margem", "avanco", "velocidade", "mensagem1", "mensagem2",
                                 "imp_cupom", "avanco_cupom"})
             QVERIFY2(text.contains(QString::fromLatin1(key) + u'='), key);
-        QCOMPARE(etq(u"CONFIGURACAO"_s, u"memoria"_s), u"N"_s);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"memoria"_s), u"S"_s);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"temperatura"_s), u"10"_s);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"margem"_s), u"10"_s);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"velocidade"_s), u"-1"_s);
         QCOMPARE(etq(u"CONFIGURACAO"_s, u"modelo"_s), u"0"_s);
         QCOMPARE(etq(u"IMPRESSORA"_s, u"imp_modelo_cupom"_s), u"0"_s);
+
+        // Gravadas vazias (e "Limpar Memória" desmarcado), continuam assim.
+        edit(*w, "eTemperatura")->clear();
+        edit(*w, "eVelocidade")->clear();
+        check(*w, "ckMemoria")->setChecked(false);
+        save(*w);
+        auto again = open();
+        QCOMPARE(edit(*again, "eTemperatura")->text(), QString());
+        QCOMPARE(edit(*again, "eVelocidade")->text(), QString());
+        QCOMPARE(edit(*again, "eMargemEsquerda")->text(), u"10"_s);
+        QVERIFY(!check(*again, "ckMemoria")->isChecked());
     }
 
     // Tudo que a janela edita, gravado por uma estação e lido por outra (outro
@@ -522,6 +550,139 @@ private Q_SLOTS:
         QCOMPARE(rows, 0);
         QCOMPARE(etq(u"CONFIGURACAO"_s, u"mensagem1"_s), u"só desta estação"_s);
         QCOMPARE(dataIni(u"camera_pessoa"_s), u"-1"_s);
+    }
+
+
+    // O modelo da impressora de etiquetas escolhido com o mouse na lista
+    // aberta é o que "Salvar" grava (e habilita o avanço só no PPLA); a roda
+    // do mouse passando depois sobre o combo não o troca.
+    void modelPickedWithMouse_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("avanco");
+        QTest::addColumn<bool>("mdi");
+        QTest::newRow("etqZPLII") << 3 << false << false;
+        QTest::newRow("etqPpla") << 1 << true << false;
+        QTest::newRow("etqEpl2 no MDI") << 4 << false << true;
+        QTest::newRow("etqPplb no MDI") << 2 << false << true;
+    }
+    void modelPickedWithMouse()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, avanco);
+        QFETCH(bool, mdi);
+        QMdiArea area;
+        area.resize(1000, 700);
+        auto w = std::make_unique<TfrmConfiguracoes>(f.ctx(), devices());
+        if (mdi) {
+            area.addSubWindow(w.get())->resize(w->size());
+            area.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&area));
+        } else {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        }
+        combo(*w, "cbPorta")->setEditText(u"LPT1"_s);
+        child<QTabWidget>(*w, "pgcntrlConfiguracao")->setCurrentIndex(2);
+        QComboBox* modelo = combo(*w, "cbModelo");
+        QTest::mouseClick(modelo, Qt::LeftButton);
+        QAbstractItemView* view = modelo->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect item = view->visualRect(view->model()->index(index, 0));
+        QVERIFY(!item.isEmpty());
+        // A lista ignora o soltar do mesmo clique que a abriu.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(modelo->currentIndex(), index);
+        QCOMPARE(edit(*w, "eAvanco")->isEnabled(), avanco);
+        // A roda do mouse passando sobre o combo sem foco não troca o modelo.
+        edit(*w, "eTemperatura")->setFocus();
+        for (const int delta : {120, 120, -120 * 3}) {
+            QWheelEvent wheel(QPointF(5, 5), modelo->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, delta),
+                              Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(modelo, &wheel);
+            QCOMPARE(modelo->currentIndex(), index);
+        }
+        QCOMPARE(modelo->currentIndex(), index);
+        save(*w);
+        QCOMPARE(etq(u"CONFIGURACAO"_s, u"modelo"_s), QString::number(index));
+    }
+
+    // Cada página inteira no tamanho da janela, sozinha e como sub-janela do
+    // MDI (onde a moldura come parte dos 630 × 634): nenhum controle cortado
+    // ou sobre outro. As imagens ficam na pasta do teste para conferência.
+    void pagesLayout_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("mdi");
+        QTest::addColumn<QString>("secao");   // seção aberta no editor da etiqueta
+        for (int page = 0; page < 4; ++page) {
+            QTest::addRow("pagina %d", page) << page << false << QString();
+            QTest::addRow("pagina %d no MDI", page) << page << true << QString();
+        }
+        // O editor mostra a caixa do logotipo ou a da altura das barras.
+        for (const QString& secao : {u"logomarca"_s, u"codigobarra"_s, u"identificador"_s})
+            QTest::addRow("etiqueta %s no MDI", qPrintable(secao)) << 2 << true << secao;
+    }
+    void pagesLayout()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, mdi);
+        QFETCH(QString, secao);
+        QMdiArea area;
+        area.resize(1366, 700);
+        auto* w = new TfrmConfiguracoes(f.ctx(), devices());
+        std::unique_ptr<TfrmConfiguracoes> own;
+        QWidget* top = w;
+        if (mdi) {
+            QMdiSubWindow* sub = area.addSubWindow(w);
+            sub->resize(w->size());
+            area.show();
+            sub->show();
+            top = &area;
+        } else {
+            own.reset(w);
+            w->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(top));
+        auto* pages = child<QTabWidget>(*w, "pgcntrlConfiguracao");
+        pages->setCurrentIndex(page);
+        if (!secao.isEmpty())
+            QVERIFY(w->findChild<EtiquetaLayoutEditor*>()->CarregaCampoEtiqueta(secao, false));
+        QCoreApplication::processEvents();
+        if (!mdi)
+            QCOMPARE(w->size(), QSize(630, 634));
+        w->grab().save(QCoreApplication::applicationDirPath()
+                       + u"/configuracoes_%1%2%3.png"_s.arg(page).arg(mdi ? u"_mdi"_s : QString(), secao));
+        const QStringList problems = LayoutCheck::problems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Maximizada e restaurada no MDI, a janela volta aos 630 × 634 e cabe
+    // maximizada numa tela de 1366 × 768.
+    void maximizeAndRestore()
+    {
+        QMdiArea area;
+        area.resize(1366 - 180, 768 - 120);   // a barra lateral, o menu e a barra de status ocupam o resto
+        auto* w = new TfrmConfiguracoes(f.ctx(), devices());
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->resize(w->size());
+        area.show();
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        child<QTabWidget>(*w, "pgcntrlConfiguracao")->setCurrentIndex(2);
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY2(area.viewport()->rect().contains(sub->geometry()), "maximizada passa da área do MDI");
+        QStringList problems = LayoutCheck::problems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        sub->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(sub->size(), QSize(630, 634));
+        QVERIFY(sub->geometry().contains(w->geometry().translated(sub->pos())));
+        problems = LayoutCheck::problems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void folderPickers()

@@ -445,7 +445,9 @@ private Q_SLOTS:
             QCOMPARE(g->isColumnHidden(c), !used);
             if (used) {
                 QCOMPARE(title(*d, c), spec.columns[size_t(c)].title);
-                QCOMPARE(g->columnWidth(c), spec.columns[size_t(c)].width);
+                // A largura pedida, ou a do título quando ele não cabe nela.
+                QCOMPARE(g->columnWidth(c),
+                         std::max(spec.columns[size_t(c)].width, g->horizontalHeader()->sectionSizeHint(c)));
             }
         }
         QCOMPARE(status(*d)->isVisible(), spec.status != SearchStatus::None);

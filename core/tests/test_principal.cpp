@@ -493,6 +493,45 @@ private Q_SLOTS:
         QVERIFY(f.dialogs().texts().isEmpty());
     }
 
+    // O login de "Mudar Usuário" sobre a mesa tem a mesma cara do login da
+    // partida: fundo branco e moldura, pintados pela própria caixa (as duas
+    // imagens são iguais).
+    void loginDaTrocaComoNaPartida()
+    {
+        logaGrupo(u"Sem Estacionamento"_s, {12});
+        QImage partida;
+        {
+            TfrmLoginSistema login(f.ctx());
+            login.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&login));
+            partida = login.grab().toImage();
+        }
+        auto w = principal(m_todas);
+        QImage troca;
+        f.dialogs().modalHandler = [&troca](QDialog& d) {
+            d.show();
+            if (QTest::qWaitForWindowExposed(&d))
+                troca = d.grab().toImage();
+            d.findChild<QPushButton*>(u"btbtnSair"_s)->click();
+            return d.result();
+        };
+        acao(*w, u"MudarUsurio1"_s)->trigger();
+        const QString dir = QCoreApplication::applicationDirPath();
+        partida.save(dir + u"/login_partida.png"_s);
+        troca.save(dir + u"/login_troca.png"_s);
+        QVERIFY(!troca.isNull());
+        QCOMPARE(troca.size(), partida.size());
+        const QColor branco(Qt::white);
+        for (const QImage& img : {partida, troca}) {
+            QCOMPARE(QColor(img.pixel(img.width() / 2, 3)), branco);
+            QCOMPARE(QColor(img.pixel(3, img.height() - 4)), branco);
+            for (const QPoint& borda : {QPoint(0, img.height() / 2), QPoint(img.width() - 1, img.height() / 2),
+                                        QPoint(img.width() / 2, 0), QPoint(img.width() / 2, img.height() - 1)})
+                QVERIFY2(QColor(img.pixel(borda)).lightness() < 160, "sem moldura");
+        }
+        QVERIFY2(troca == partida, "o login da troca de usuário não tem a cara do login da partida");
+    }
+
     void loginDaCriacao_data()
     {
         QTest::addColumn<bool>("entra");

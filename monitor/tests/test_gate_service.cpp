@@ -516,6 +516,66 @@ private Q_SLOTS:
         QCOMPARE(exchange(m_entrada, evento(u"88"_s, at(9, 0, 5), kVisitante)), kLibera + u"ACESSO LIBERADO]"_s);
         QCOMPARE(m_verifier->select(u"SELECT ID FROM TICKETS"_s).size(), size_t(1));
     }
+
+    // Fotos que demoram (a câmera lenta): o pedido fica com o teste, que diz
+    // quando acabou. A resposta da entrada só sai depois das fotos; enquanto
+    // isso a saída é atendida, e o texto seguinte da entrada espera o primeiro.
+    void slowSnapshotsHoldOnlyTheirOwnConnection()
+    {
+        struct Shot {
+            qint64 log;
+            std::function<void()> done;
+        };
+        QList<Shot> shots;
+        GateService lento(m_tdb.db(), *m_links, *m_table, m_clock,
+                          GateService::AsyncSnapshots([&](int, int, qint64 log, std::function<void()> done) {
+                              shots.append({log, std::move(done)});
+                          }));
+        m_links->setMessageHandler(&lento);
+        const auto restore = qScopeGuard([this] { m_links->setMessageHandler(m_gate.get()); });
+        pessoa(u"MARIA"_s, u"555"_s);
+        const int conexoes = m_entrada.connectionCount();
+
+        // Dois textos da entrada numa escrita só: um crachá liberado e um desconhecido.
+        const QString enviouAntes = enviou(kEntradaIp);
+        m_entrada.clearReceived();
+        QVERIFY(m_entrada.sendTwo(evento(u"555"_s, at(11, 0, 0), kCracha), evento(u"777"_s, at(11, 0, 1), kCracha)));
+        QTRY_COMPARE(shots.size(), 1);
+        // O log já está confirmado; a resposta espera as fotos, e o segundo texto espera o primeiro.
+        QCOMPARE(logs().size(), 1);
+        QTest::qWait(200);
+        QVERIFY(m_entrada.received().isEmpty());
+        QCOMPARE(shots.size(), 1);
+        QCOMPARE(enviou(kEntradaIp), enviouAntes);
+        QVERIFY(m_links->handlingMessage());
+        // Uma volta da reconexão nesse meio espera: a conexão da resposta não cai.
+        m_links->reconnect();
+
+        // A saída é atendida enquanto isso.
+        QCOMPARE(exchange(m_saida, evento(u"555"_s, at(11, 0, 2), kCracha), 1000), kLibera + u"MARIA]"_s);
+        QVERIFY(m_entrada.received().isEmpty());
+        QCOMPARE(m_entrada.connectionCount(), conexoes);
+
+        // As fotos do primeiro acabam: a resposta dele, e só então o segundo começa.
+        shots[0].done();
+        QVERIFY(m_entrada.waitForFrames(1));
+        QCOMPARE(m_entrada.received()[0], kLibera + u"MARIA]"_s);
+        QCOMPARE(enviou(kEntradaIp), kLibera + u"MARIA]"_s);
+        QTRY_COMPARE(shots.size(), 2);
+        QTest::qWait(100);
+        QCOMPARE(m_entrada.received().size(), 1);
+        QCOMPARE(logs().size(), 3);
+        QCOMPARE(shots[1].log, logs()[2].toInt64(u"ID_LOG"));
+        shots[1].done();
+        QVERIFY(m_entrada.waitForFrames(2));
+        QCOMPARE(m_entrada.received()[1], kNega + u"CRACHA NAO CADASTRADO]"_s);
+        QCOMPARE(recusado(kEntradaIp), u"777"_s);
+        QCOMPARE(m_entrada.malformed(), 0);
+        // A volta adiada roda depois do último texto.
+        QTRY_VERIFY(m_entrada.connectionCount() > conexoes);
+        QVERIFY(!m_links->handlingMessage());
+        QVERIFY(connectAll());
+    }
 };
 
 QTEST_MAIN(TestGateService)

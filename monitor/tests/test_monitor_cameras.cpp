@@ -5,6 +5,7 @@
 #include "monitor/tests/MonitorFixture.h"
 #include "monitor/tests/EquipmentRows.h"
 #include "tests/support/CameraServer.h"
+#include "tests/support/EquipmentSimulator.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingDialogs.h"
 #include "tests/support/TestDatabase.h"
@@ -133,6 +134,48 @@ private Q_SLOTS:
         m_client->ExecutarCamera(eq + 1, 0, kLog + 1);
         QCOMPARE(logRows().size(), 1);
         QVERIFY(m_lines.isEmpty());
+    }
+
+    // Sem esperar: tirarRetratos volta antes da resposta das câmeras, que vêm
+    // uma depois da outra pelo laço de eventos; `done` só quando a última foto
+    // já tem a sua linha em LOG_CAMERA. Um cliente destruído no meio não chama `done`.
+    void snapshotsRunWithoutBlocking()
+    {
+        const int eq = equipment();
+        camera(eq, m_cam.address());
+        camera(eq, m_cam2.address());
+        m_cam.setDelayMs(300);
+        m_cam2.setDelayMs(300);
+        const auto restore = qScopeGuard([this] {
+            m_cam.setDelayMs(0);
+            m_cam2.setDelayMs(0);
+        });
+        CameraClient& c = client();
+        int done = 0;
+        qsizetype linhasNoFim = -1;
+        QElapsedTimer t;
+        t.start();
+        c.tirarRetratos(eq, 7, kLog, [&] {
+            ++done;
+            linhasNoFim = qsizetype(logRows().size());
+        });
+        QVERIFY(t.elapsed() < 250);
+        QCOMPARE(done, 0);
+        QCOMPARE(c.pendingJobs(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(done, 1, 5000);
+        QVERIFY(t.elapsed() >= 600);   // uma câmera depois da outra
+        QCOMPARE(linhasNoFim, 2);
+        QVERIFY2(m_lines.isEmpty(), qPrintable(m_lines.join(u'\n')));
+        QCOMPARE(m_cam.authorizedCount(), 1);
+        QCOMPARE(m_cam2.authorizedCount(), 1);
+        QCOMPARE(c.pendingJobs(), 0);
+
+        c.tirarRetratos(eq, 8, kLog + 1, [&] { ++done; });
+        QTRY_VERIFY(m_cam.authorizedCount() == 2);
+        m_client.reset();
+        QTest::qWait(500);
+        QCOMPARE(done, 1);
+        QCOMPARE(logRows().size(), size_t(2));
     }
 
     // Fotos do mesmo evento no mesmo segundo não se sobrescrevem: "-2", "-3"...
@@ -289,6 +332,52 @@ private Q_SLOTS:
         QCOMPARE(m_cam.authorizedCount(), 1);
         QVERIFY(w.mmLogErro()->toPlainText().isEmpty());
         m_tdb.db().exec(u"UPDATE CONFIGURACAO SET CAMINHO_FOTO_CAMERA = NULL"_s);
+    }
+
+    // Pela janela do monitor, de ponta a ponta: a resposta da entrada chega ao
+    // equipamento só depois que a foto e a sua linha em LOG_CAMERA existem; a
+    // câmera lenta não segura a janela enquanto isso.
+    void monitorWindowRepliesAfterTheSnapshot()
+    {
+        EquipmentSimulator entrada;
+        QVERIFY(entrada.listen(u"127.0.0.13"_s, quint16(4200 + QCoreApplication::applicationPid() % 3000)));
+        const int eq = insertEquipment(m_tdb.db(), {u"Entrada"_s, entrada.address(), entrada.portText(), 0});
+        camera(eq, m_cam.address());
+        m_cam.setDelayMs(400);
+        const auto restore = qScopeGuard([this] {
+            m_cam.setDelayMs(0);
+            m_tdb.db().exec(u"UPDATE CONFIGURACAO SET CAMINHO_FOTO_CAMERA = NULL"_s);
+        });
+        m_tdb.db().exec(u"UPDATE CONFIGURACAO SET CAMINHO_FOTO_CAMERA = :P"_s, {{u"P"_s, m_fotos->path()}});
+        QTemporaryDir programa;
+        const QString ini = programa.path() + u"/Data.ini"_s;
+        QVERIFY(writeDataIni(ini, suiteConnection(m_tdb)));
+        QVERIFY(IniFile(ini).write(u"CAMERA_IP", u"senha", Encrypt(kPassword, DataIniScrambler::Key)));
+        RecordingDialogs dialogs;
+        db::Db janelaDb;
+        MonitorWindow w(janelaDb, dialogs, m_clock, quietMonitorSettings(programa.path()));
+        w.show();
+        w.links().reconnect();
+        QVERIFY(entrada.waitForConnection());
+        QTRY_VERIFY(w.links().clntEntrada().isUp());
+
+        qsizetype linhasNaResposta = -1;
+        connect(&entrada, &EquipmentSimulator::frameReceived, this,
+                [&] { linhasNaResposta = qsizetype(logRows().size()); });
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(entrada.send(u"01+REON+000+0]00000000000000004321]15/03/2026 10:20:30]1]0]1"_s));
+        // Enquanto a câmera demora, a janela segue atendendo (nenhum laço aninhado).
+        QTRY_VERIFY(w.camera().pendingJobs() == 1);
+        QVERIFY(entrada.received().isEmpty());
+        QVERIFY(entrada.waitForFrames(1, 5000));
+        QVERIFY(t.elapsed() >= 400);
+        QCOMPARE(entrada.received()[0], u"01+REON+00+1]7]Acesso liberado}ACESSO LIBERADO]"_s);
+        QCOMPARE(linhasNaResposta, 1);
+        QCOMPARE(files().size(), 1);
+        QVERIFY2(w.mmLogErro()->toPlainText().isEmpty(), qPrintable(w.mmLogErro()->toPlainText()));
+        for (const char16_t* t : {u"LOG_CAMERA", u"LOG_EQUIPAMENTOS", u"TICKETS"})
+            m_tdb.db().exec(u"DELETE FROM "_s + QString::fromUtf16(t));
     }
 
     // [CAMERA_IP] do Data.ini: usuário "admin" quando ausente, senha embaralhada.

@@ -167,6 +167,40 @@ private Q_SLOTS:
         QVERIFY(d.pending().isEmpty());
     }
 
+    // Um quadro de tamanho errado que só fecha no ETX do fim do que chegou
+    // também não passa de um quadro máximo: o texto nunca tem mais de 65535
+    // caracteres. Muitos STX sem fim numa leitura (cada um descartado) e
+    // muitos quadros numa leitura só saem todos, cada um uma vez.
+    void quadroErradoTemLimite_data()
+    {
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<int>("chunk");
+        QTest::newRow("tamanho errado, ETX no fim de cada leitura") << hex("63 63 63 02 03 00 61 63 63 03") << 16384;
+        QTest::newRow("STX sem fim repetido") << (hex("02 ff ff") + QByteArray(40, 'A')) << 8192;
+        QTest::newRow("quadros pequenos") << buildFrame(u"abc"_s) << 200000;
+        // Um quadro vazio certo dentro de um tamanho grande que nunca fecha.
+        QTest::newRow("quadro vazio dentro de um grande") << hex("02 00 14 3b 7f 00 02 00 00 00 03 03 2b") << 27648;
+    }
+    void quadroErradoTemLimite()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(int, chunk);
+        const QByteArray all = unit.repeated(200000 / unit.size() + 1);
+        FrameDecoder d;
+        qsizetype maior = 0, texto = 0;
+        for (qsizetype pos = 0; pos < all.size(); pos += chunk) {
+            d.feed(QByteArrayView(all).sliced(pos, qMin<qsizetype>(chunk, all.size() - pos)));
+            QVERIFY(d.pending().size() <= frame::MaxFrameSize);
+            while (d.hasPayload()) {
+                const QString p = d.takePayload();
+                maior = qMax(maior, p.size());
+                texto += p.size();
+            }
+        }
+        QVERIFY2(maior <= 65535, qPrintable(QString::number(maior)));
+        QVERIFY(texto + d.skippedBytes() <= all.size());
+    }
+
     void soNumerosCopiaDireita_data()
     {
         QTest::addColumn<QString>("text");

@@ -31,6 +31,9 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
             while (next && next != focus) {
                 if (next->window() == top && next->isVisible() && next->isEnabled() &&
                     (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) {
+                    // Como o Tab: a janela passa a desenhar o quadro de foco
+                    // (sem isto o estilo só o mostra depois de um Tab).
+                    top->setAttribute(Qt::WA_KeyboardFocusChange);
                     next->setFocus(Qt::TabFocusReason);
                     return true;
                 }

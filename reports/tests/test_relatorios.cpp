@@ -362,7 +362,9 @@ private Q_SLOTS:
         }
         QCOMPARE(titulos, (QStringList{u"Tipo"_s, u"Data"_s, u"Equipamento"_s, u"Foto"_s, u"Pessoa"_s,
                                        u"Identificador"_s, u"Recusado"_s, u"Motivo Recusado"_s}));
-        QCOMPARE(larguras.mid(1, 4), (QList<int>{120, 150, 25, 350}));
+        // "Foto" tem 25, alargada até o título caber.
+        QCOMPARE(larguras.mid(1, 4),
+                 (QList<int>{120, 150, std::max(25, g->horizontalHeader()->sectionSizeHint(3)), 350}));
         QCOMPARE(larguras.last(), 200);
         QCOMPARE(g->rowCount(), 3);
         QCOMPARE(g->item(0, 1)->text(), u"05/03/2026 08:00:00"_s);

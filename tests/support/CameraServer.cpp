@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -101,6 +102,21 @@ void CameraServer::serve(QTcpSocket* socket, QByteArray& buffer)
         return;
     }
     ++m_authorized;
+    if (m_delayMs > 0 && m_mode != Mode::Slow) {
+        QTimer::singleShot(m_delayMs, socket, [this, socket] { answer(socket); });
+        return;
+    }
+    answer(socket);
+}
+
+void CameraServer::answer(QTcpSocket* socket)
+{
+    const auto reply = [socket](const QByteArray& status, const QByteArray& type, const QByteArray& body) {
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                      "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    };
     switch (m_mode) {
     case Mode::Jpeg: reply("200 OK", "image/jpeg", m_jpeg); break;
     case Mode::ServerError: reply("500 Internal Server Error", "text/plain", "falha interna"); break;

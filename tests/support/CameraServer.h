@@ -36,6 +36,8 @@ public:
     QString address() const;            // "127.0.0.1:porta", o IP_CAMERA da câmera
 
     void setMode(Mode mode) { m_mode = mode; }
+    // Espera antes de cada resposta autenticada (uma câmera lenta que responde).
+    void setDelayMs(int ms) { m_delayMs = ms; }
     void setCredentials(const QString& user, const QString& password);
     void setJpeg(const QByteArray& bytes) { m_jpeg = bytes; }
     const QByteArray& jpeg() const { return m_jpeg; }
@@ -50,6 +52,7 @@ public:
 private:
     void accept();
     void serve(QTcpSocket* socket, QByteArray& buffer);
+    void answer(QTcpSocket* socket);
 
     QTcpServer* m_server;
     quint16 m_port = 0;
@@ -58,4 +61,5 @@ private:
     QByteArray m_jpeg;
     QList<Request> m_requests;
     int m_authorized = 0;
+    int m_delayMs = 0;
 };

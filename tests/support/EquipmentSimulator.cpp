@@ -151,6 +151,7 @@ void EquipmentSimulator::consume(QByteArray& buffer, const QByteArray& bytes)
         }
         m_received.append(QString::fromLatin1(buffer.mid(3, length)));
         buffer.remove(0, length + 5);
+        Q_EMIT frameReceived(m_received.last());
     }
 }
 

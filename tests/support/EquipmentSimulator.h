@@ -52,6 +52,9 @@ public:
     bool waitForFrames(int count, int timeoutMs = 3000);
     void clearReceived();
 
+Q_SIGNALS:
+    void frameReceived(const QString& text);   // cada quadro bem formado, ao chegar
+
 private:
     void accept();
     void consume(QByteArray& buffer, const QByteArray& bytes);
