@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase
   qt6-multimedia-dev qt6-serialport-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libxlsxwriter-dev libminizip-dev libquazip1-qt6-dev zlib1g-dev
+  libxlsxwriter-dev libminizip-dev zlib1g-dev
   poppler-utils fonts-liberation qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   firebird3.0-server firebird3.0-utils firebird-dev
