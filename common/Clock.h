@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -9,6 +11,9 @@
 // minutos feitas sobre esses valores ignoram o horário de verão, como o
 // cálculo de permanência exige.
 QDateTime naiveDateTime(const QDate& date, const QTime& time = QTime(0, 0));
+// Data digitada "dd/MM/yyyy", com ou sem hora ("HH:mm" ou "HH:mm:ss"), só
+// dígitos nos campos; a data sem hora vem às 00:00. Nada se inválida.
+std::optional<QDateTime> parseTypedDateTime(const QString& text);
 
 // O mesmo instante com os campos de data e hora locais, sem fuso.
 QDateTime toNaive(const QDateTime& local);

@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,20 +54,7 @@ QString NullableDateTimeEdit::format(const QDateTime& value)
 
 std::optional<QDateTime> NullableDateTimeEdit::parse(const QString& text)
 {
-    // Só dígitos nos campos: o QDate/QTime::fromString com formato não usa o
-    // locale, mas aceitaria sinais e espaços em alguns campos.
-    static const QRegularExpression forma(
-        u"^(\\d{2})/(\\d{2})/(\\d{4})(?: (\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"_s);
-    const QRegularExpressionMatch m = forma.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime time = m.captured(4).isEmpty()
-        ? QTime(0, 0)
-        : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return naiveDateTime(date, time);
+    return parseTypedDateTime(text);
 }
 
 std::optional<QDateTime> NullableDateTimeEdit::value() const

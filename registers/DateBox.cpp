@@ -5,7 +5,6 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,18 +62,10 @@ QString DateBox::format() const
 
 std::optional<QDateTime> DateBox::parse(const QString& text) const
 {
-    // Só dígitos nos campos: o fromString com formato aceitaria sinais e espaços.
-    static const QRegularExpression forma(u"^(\\d{2})/(\\d{2})/(\\d{4})(?: (\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"_s);
-    const QRegularExpressionMatch m = forma.match(text.trimmed());
-    if (!m.hasMatch() || (!m_withTime && !m.captured(4).isEmpty()))
+    // Sem hora, a caixa não aceita um texto com hora.
+    if (!m_withTime && text.trimmed().size() > 10)
         return std::nullopt;
-    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime time = m.captured(4).isEmpty()
-        ? QTime(0, 0)
-        : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return naiveDateTime(date, time);
+    return parseTypedDateTime(text);
 }
 
 std::optional<QDateTime> DateBox::value() const
