@@ -3,6 +3,8 @@
 #include "common/Clock.h"
 #include "core/fee/FeeCalculator.h"
 
+#include <QSet>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -18,10 +20,6 @@ const QString kTariffRowsSql =
     " JOIN TABELA_PRECO_VEICULO V ON V.TABELA_PRECO_ID = P.ID"
     " WHERE P.ATIVO = 1 AND V.TIPO_VEICULO_ID = :TIPO"
     " ORDER BY I.ATE, P.ID, I.ID"_s;
-
-const QString kBandsSql =
-    u"SELECT ID, DE, ATE, VALOR FROM TABELA_PRECO_ITENS"
-    " WHERE TABELA_PRECO_ID = :ID ORDER BY ATE, ID"_s;
 
 fee::TariffRow tariffRow(const db::Row& r)
 {
@@ -44,6 +42,11 @@ fee::TariffRow tariffRow(const db::Row& r)
 
 }  // namespace
 
+const QString& TDados::SqlTarifas()
+{
+    return kTariffRowsSql;
+}
+
 double TDados::CalculaEstacionamento(const QString& pTipoVeiculo, const QDateTime& pDataEntrada,
                                      const QDateTime& pDataSaida, QString& tabela)
 {
@@ -65,13 +68,19 @@ double TDados::CalculaEstacionamento(const QString& pTipoVeiculo, const QDateTim
     for (const db::Row& r : found)
         rows.push_back(tariffRow(r));
 
-    // As faixas da primeira tarifa, uma leitura só, qualquer que seja o número de dias.
+    // As faixas da primeira tarifa saem da mesma leitura: a primeira tarifa é
+    // ativa e ligada ao tipo, então a junção traz todas as suas faixas, já na
+    // ordem ATE, ID. Uma ligação repetida da tarifa ao tipo repete as faixas, e
+    // cada faixa entra uma vez só.
     std::vector<fee::TariffBand> bands;
     if (fee::needsDaySum(rows, pDataEntrada, pDataSaida)) {
-        const db::Binds id{{u"ID"_s, fee::firstRow(rows).id}};
-        for (const db::Row& r : m_db.select(kBandsSql, id))
-            bands.push_back({r.toInt(u"ID"), r.text(u"DE"), r.text(u"ATE"),
-                             Money::fromDb(r.value(u"VALOR"), 4)});
+        const int primeira = fee::firstRow(rows).id;
+        QSet<int> vistas;
+        for (const fee::TariffRow& t : rows)
+            if (t.id == primeira && !vistas.contains(t.itemId)) {
+                vistas.insert(t.itemId);
+                bands.push_back({t.itemId, t.de, t.ate, t.valor});
+            }
     }
 
     const fee::FeeResult result = fee::calculateFee(rows, bands, pDataEntrada, pDataSaida);

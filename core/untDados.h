@@ -64,6 +64,8 @@ public:
     QString BuscaUsuario(const QString& pIDUsuario);                             // untAcesso.cpp
     double CalculaEstacionamento(const QString& pTipoVeiculo, const QDateTime& pDataEntrada,
                                  const QDateTime& pDataSaida, QString& tabela);  // fee/
+    // A única leitura do cálculo (parâmetro :TIPO), para a medida de desempenho.
+    static const QString& SqlTarifas();                                           // fee/
     void GerarContaReceber(int pTipo, int pQtdMes);                              // untGerarContaReceber.cpp
     // A mesma geração, avisando o progresso: pessoas já gravadas e o total de
     // pessoas. O aviso que devolve falso interrompe antes da pessoa seguinte;

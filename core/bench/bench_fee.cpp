@@ -1,8 +1,8 @@
 // Tempo por chamada de TDados::CalculaEstacionamento para permanências de
 // 10 minutos, 1 dia e 30 dias, sobre um banco de teste novo com uma tarifa de
 // duas faixas cobrada por dia pela soma das faixas. Ao lado, a leitura mais
-// simples pela mesma camada de banco (SELECT 1 FROM RDB$DATABASE): o que o
-// cálculo custa além dela é o cálculo e as linhas das tarifas.
+// simples pela mesma camada de banco (SELECT 1 FROM RDB$DATABASE) e a leitura
+// das tarifas que o cálculo faz, sozinha.
 #include "core/untDados.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingDialogs.h"
@@ -64,6 +64,17 @@ private Q_SLOTS:
             got = db.select(u"SELECT 1 FROM RDB$DATABASE"_s).front()[0].toInt();
         }
         QCOMPARE(got, 1);
+    }
+
+    // A leitura do cálculo sozinha: o que o cálculo custa além dela é a conta.
+    void leituraTarifas()
+    {
+        db::Db& db = m_dados->Conexao();
+        size_t got = 0;
+        QBENCHMARK {
+            got = db.select(TDados::SqlTarifas(), {{u"TIPO"_s, m_tipo.toInt()}}).size();
+        }
+        QCOMPARE(got, size_t(2));
     }
 
     void calculaEstacionamento_data()

@@ -200,6 +200,22 @@ private Q_SLOTS:
         QCOMPARE(valor, Money::fromCents(cents).toDouble());
     }
 
+    // Cada dia inteiro soma cada faixa da tarifa uma vez, mesmo com a tarifa
+    // ligada duas vezes ao tipo (a ligação não tem chave única): um dia a mais
+    // custa 5,00 + 3,00.
+    void repeatedLinkCountsBandsOnce()
+    {
+        storeTariffs({feecases::padrao()}, m_carro);
+        f.db().exec(u"INSERT INTO TABELA_PRECO_VEICULO (TABELA_PRECO_ID, TIPO_VEICULO_ID)"
+                    " VALUES (1, :TIPO)"_s,
+                    {{u"TIPO"_s, m_carro}});
+        const QDateTime entrada = feecases::at(1, 10, 0);
+        QString tabela;
+        const double umDia = calcula(QString::number(m_carro), entrada, entrada.addDays(1), tabela);
+        const double doisDias = calcula(QString::number(m_carro), entrada, entrada.addDays(2), tabela);
+        QCOMPARE(doisDias - umDia, 8.0);
+    }
+
     // Os comandos de uma chamada não crescem com os dias inteiros da permanência.
     void statementsDoNotGrowWithDays()
     {
@@ -222,7 +238,7 @@ private Q_SLOTS:
         const int trintaDias = statements(entrada.addDays(30));
         QCOMPARE(valor, 245.0);
         QCOMPARE(trintaDias, umDia);
-        QCOMPARE(umDia, 2);
+        QCOMPARE(umDia, 1);
         QCOMPARE(statements(entrada.addSecs(-60)), 0);   // entrada depois da saída
         QCOMPARE(valor, 0.0);
     }
