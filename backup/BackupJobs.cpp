@@ -56,19 +56,34 @@ FolderCopyTexts localTexts(int n)
 
 }  // namespace
 
+// Entre uma pasta e outra: o cancelamento para as cópias que faltam.
+static void stopIfCancelled(RunReport& report)
+{
+    if (!report.cancelled())
+        return;
+    const QString text = u"Cópia das pastas cancelada."_s;
+    report.line(QString());
+    report.line(text);
+    throw RunCancelled(text);
+}
+
 void copyConfiguredFolders(const BackupSettings& s, RunReport& report)
 {
+    stopIfCancelled(report);
     copyOneFolder(s.xmlSaidaCaminho, s.xmlSaidaSalvar,
                   {u"Backup XML Saída : Caminho não encontrado."_s, u"XML Saída : Backup realizado com sucesso."_s,
                    u"XML Saída : Houve um erro na cópia dos arquivos."_s},
                   report);
+    stopIfCancelled(report);
     copyOneFolder(s.xmlEntradaCaminho, s.xmlEntradaSalvar,
                   {u"Backup XML Entrada : Caminho não encontrado."_s,
                    u"XML Entrada : Backup realizado com sucesso."_s,
                    u"XML Entrada : Houve um erro na cópia dos arquivos."_s},
                   report);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        stopIfCancelled(report);
         copyOneFolder(s.comumCaminho[i], s.comumSalvar, localTexts(i + 1), report);
+    }
 }
 
 bool GbakProgress::feed(const QString& line)
@@ -115,13 +130,26 @@ void runBackup(const BackupRequest& request, RunReport& report)
         const QString backupFile = backupFileName(database, request.today);
         report.stepProgress();
         GbakProgress tabelas;
-        service.backup(database, backupFile,
-                       fbsvc::BackupOption::IgnoreLimbo | fbsvc::BackupOption::NonTransportable,
-                       [&](const QString& l) {
-                           report.line(l);
-                           if (tabelas.feed(l) && tabelas.done() > 0)
-                               report.progress(tabelas.done(), tabelas.total());
-                       });
+        service.setCancelCheck([&report] { return report.cancelled(); });
+        try {
+            service.backup(database, backupFile,
+                           fbsvc::BackupOption::IgnoreLimbo | fbsvc::BackupOption::NonTransportable,
+                           [&](const QString& l) {
+                               report.line(l);
+                               if (tabelas.feed(l) && tabelas.done() > 0)
+                                   report.progress(tabelas.done(), tabelas.total());
+                           });
+        } catch (const fbsvc::FbCancelled&) {
+            // O servidor já apaga o arquivo que o gbak deixou pela metade; o
+            // que ele terminou depois do pedido também sai.
+            QFile::remove(backupFile);
+            QString text = u"Backup cancelado: nenhuma cópia nova do banco foi gravada."_s;
+            if (QFileInfo::exists(backupFile))
+                text = u"Backup cancelado. Não foi possível apagar %1."_s.arg(backupFile);
+            report.line(QString());
+            report.line(text);
+            throw RunCancelled(text);
+        }
 
         // Destino = pasta do banco: o backup já está onde deve ficar.
         const QFileInfo backupInfo(backupFile);
@@ -220,6 +248,7 @@ void runRestore(const QString& chosenBackup, const QString& programFolder, const
             ownTemporary = true;
             // O servidor não conta as tabelas vazias na restauração: o
             // progresso é o quanto do arquivo ele já recebeu.
+            service.setCancelCheck([&report] { return report.cancelled(); });
             service.setInputProgress([&](qint64 sent, qint64 total) {
                 report.progress(int(sent / 1024), int(qMax<qint64>(total / 1024, 1)));
             });
@@ -252,6 +281,13 @@ void runRestore(const QString& chosenBackup, const QString& programFolder, const
         if (ownTemporary)
             QFile::remove(temporary);
         failRestore(e.text(), report);
+    } catch (const fbsvc::FbCancelled&) {
+        if (ownTemporary)
+            QFile::remove(temporary);
+        const QString text = u"Restauração cancelada. Nenhum arquivo foi alterado."_s;
+        report.line(QString());
+        report.line(text);
+        throw RunCancelled(text);
     } catch (const BackupError& e) {
         report.line(QString());
         report.line(e.text());

@@ -22,6 +22,9 @@ public:
     // dados o servidor já copiou, do total que ele anunciou; na restauração,
     // os KB do arquivo de backup já entregues ao servidor, do tamanho dele.
     virtual void progress(int /*done*/, int /*total*/) {}
+    // Verdadeiro depois de o operador (ou o pedido de término) cancelar o
+    // trabalho; consultado de outra thread.
+    virtual bool cancelled() const { return false; }
 };
 
 // Acompanha a saída detalhada do backup do gbak: as linhas "    writing
@@ -47,6 +50,13 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
+// O trabalho parou a pedido, com os arquivos em ordem: nenhum backup pela
+// metade, nenhum banco trocado. Não é erro: não abre caixa.
+class RunCancelled : public std::runtime_error {
+public:
+    explicit RunCancelled(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+
 struct BackupRequest {
     BackupSettings settings;          // como estão na janela
     fbsvc::ServiceLogin login;        // servidor, usuário e senha do gerenciador de serviços
@@ -56,7 +66,8 @@ struct BackupRequest {
 
 // Backup do banco, cópia ao destino, limpeza e cópias das pastas. Um erro
 // do gerenciador de serviços (fbsvc::FbError) encerra o trabalho: sem a linha
-// de sucesso e sem as cópias das pastas.
+// de sucesso e sem as cópias das pastas. Cancelado (RunReport::cancelled),
+// o servidor para e apaga o backup pela metade; termina em RunCancelled.
 void runBackup(const BackupRequest& request, RunReport& report);
 
 // Cópias das pastas de XML e das quatro pastas comuns, nesta ordem.
@@ -68,7 +79,8 @@ void copyConfiguredFolders(const BackupSettings& settings, RunReport& report);
 // BDDADOS.old (ou, quando esse já existe, BDDADOS-aaaammdd-hhmmss.old, com a
 // hora `now`) e o restaurado vai para o lugar dele. Um banco com conexões
 // abertas não é substituído. Qualquer falha (do servidor também) deixa os
-// arquivos como estavam, vai ao quadro e chega como BackupError.
+// arquivos como estavam, vai ao quadro e chega como BackupError; um
+// cancelamento também os deixa como estavam e chega como RunCancelled.
 void runRestore(const QString& chosenBackup, const QString& programFolder,
                 const fbsvc::ServiceLogin& login, const QDateTime& now, RunReport& report);
 

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -46,10 +47,13 @@ constexpr int kProgressStep = 10;
 // eventos da thread da janela; nada da janela é tocado fora dela.
 class PostedRunReport : public RunReport {
 public:
-    PostedRunReport(TFrmBackup* window, QPlainTextEdit* log, bool unattended)
-        : m_window(window), m_log(log), m_unattended(unattended)
+    PostedRunReport(TFrmBackup* window, QPlainTextEdit* log, bool unattended,
+                    std::shared_ptr<std::atomic<bool>> cancel)
+        : m_window(window), m_log(log), m_unattended(unattended), m_cancel(std::move(cancel))
     {
     }
+
+    bool cancelled() const override { return m_cancel->load(); }
 
     void line(const QString& text) override
     {
@@ -80,6 +84,10 @@ public:
     {
         post([w = m_window, text] { w->m_runError = text; });
     }
+    void stopped()
+    {
+        post([w = m_window] { w->m_runCancelled = true; });
+    }
 
 private:
     template <class F>
@@ -91,6 +99,7 @@ private:
     TFrmBackup* m_window;
     QPlainTextEdit* m_log;
     bool m_unattended;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
 };
 
 TFrmBackup::TFrmBackup(const QString& programFolder, Clock& clock, Dialogs& dialogs, QWidget* parent)
@@ -124,8 +133,9 @@ TFrmBackup::TFrmBackup(const QString& programFolder, Clock& clock, Dialogs& dial
 
 TFrmBackup::~TFrmBackup()
 {
-    // O serviço não se interrompe pelo meio: espera-se o fim do trabalho.
+    // O trabalho em andamento é cancelado, e espera-se que o servidor pare.
     if (m_thread) {
+        m_cancel->store(true);
         m_thread->wait();
         delete m_thread;
     }
@@ -143,21 +153,24 @@ struct LogPage {
     QWidget* page;
     QPushButton* run;
     QPushButton* close;
+    QPushButton* cancel;
     QProgressBar* bar;
     QPlainTextEdit* log;
 };
 
 struct LogPageNames {
-    QString page, group, label, run, runCaption, close, bar, log;
+    QString page, group, label, run, runCaption, close, cancel, bar, log;
 };
 
 LogPage makeLogPage(const LogPageNames& n)
 {
     LogPage p{new QWidget, new QPushButton(n.runCaption), new QPushButton(u"Fechar Backup"_s),
-              new QProgressBar, new QPlainTextEdit};
+              new QPushButton(u"Cancelar"_s), new QProgressBar, new QPlainTextEdit};
     p.page->setObjectName(n.page);
     p.run->setObjectName(n.run);
     p.close->setObjectName(n.close);
+    p.cancel->setObjectName(n.cancel);
+    p.cancel->setEnabled(false);   // só durante o trabalho
     p.bar->setObjectName(n.bar);
     p.bar->setRange(0, 100);
     p.bar->setValue(0);
@@ -172,6 +185,7 @@ LogPage makeLogPage(const LogPageNames& n)
     buttons->addWidget(p.run);
     buttons->addWidget(p.close);
     buttons->addStretch();
+    buttons->addWidget(p.cancel);
     grid->addLayout(buttons, 1, 0);
     grid->addWidget(p.bar, 2, 0);
     grid->addWidget(p.log, 3, 0);
@@ -194,25 +208,30 @@ void TFrmBackup::buildUi()
     m_pages->setObjectName(u"PageControl1"_s);
     const LogPage backup = makeLogPage({u"tsBackup"_s, u"Log do backup"_s, u"Processo de Backup"_s,
                                         u"btnBackup"_s, u"Iniciar Backup"_s, u"btnFechar"_s,
-                                        u"BarraProgresso"_s, u"mmAvisos"_s});
+                                        u"btnCancelarBackup"_s, u"BarraProgresso"_s, u"mmAvisos"_s});
     tsBackup = backup.page;
     btnBackup = backup.run;
     btnFechar = backup.close;
+    btnCancelarBackup = backup.cancel;
     BarraProgresso = backup.bar;
     mmAvisos = backup.log;
     const LogPage restore = makeLogPage({u"tsRestaurar"_s, u"Log de Restauração"_s,
                                          u"Processo de Restauração"_s, u"btnRestaurar"_s,
-                                         u"Restaurar Backup"_s, u"btnFechar1"_s, u"BarraProgresso2"_s,
+                                         u"Restaurar Backup"_s, u"btnFechar1"_s,
+                                         u"btnCancelarRestauracao"_s, u"BarraProgresso2"_s,
                                          u"mmAvisoRestaura"_s});
     tsRestaurar = restore.page;
     btnRestaurar = restore.run;
     btnFechar1 = restore.close;
+    btnCancelarRestauracao = restore.cancel;
     BarraProgresso2 = restore.bar;
     mmAvisoRestaura = restore.log;
     connect(btnBackup, &QPushButton::clicked, this, &TFrmBackup::btnBackupClick);
     connect(btnRestaurar, &QPushButton::clicked, this, &TFrmBackup::btnRestaurarClick);
     connect(btnFechar, &QPushButton::clicked, this, &TFrmBackup::btnFecharClick);
     connect(btnFechar1, &QPushButton::clicked, this, &TFrmBackup::btnFecharClick);
+    connect(btnCancelarBackup, &QPushButton::clicked, this, &TFrmBackup::cancelRun);
+    connect(btnCancelarRestauracao, &QPushButton::clicked, this, &TFrmBackup::cancelRun);
     TabSheet1 = buildSettingsPage();
     m_pages->addTab(tsBackup, u"Backup"_s);
     m_pages->addTab(tsRestaurar, u"Restaurar"_s);
@@ -495,7 +514,20 @@ void TFrmBackup::requestStop()
     if (pendingAutomatic || (busy() && m_closeAfterRun))
         unattendedProblem(mmAvisos, u"Backup interrompido pelo pedido de término."_s);
     if (!busy())
-        close();   // senão, fecha no fim do trabalho
+        close();   // senão, cancela e fecha no fim do trabalho
+    else
+        cancelRun();
+}
+
+void TFrmBackup::cancelRun()
+{
+    if (!busy() || m_cancel->load())
+        return;
+    m_cancel->store(true);
+    for (QPushButton* b : {btnCancelarBackup, btnCancelarRestauracao})
+        b->setEnabled(false);
+    if (m_runLog)
+        m_runLog->appendPlainText(u"Cancelando..."_s);
 }
 
 void TFrmBackup::FormKeyPress()
@@ -512,17 +544,22 @@ void TFrmBackup::setBusy(bool on)
 {
     for (QPushButton* b : {btnBackup, btnFechar, btnRestaurar, btnFechar1})
         b->setEnabled(!on);
+    for (QPushButton* b : {btnCancelarBackup, btnCancelarRestauracao})
+        b->setEnabled(on);
 }
 
 void TFrmBackup::startRun(QPlainTextEdit* log, std::function<void(RunReport&)> job)
 {
     m_runError.clear();
-    setBusy(true);
+    m_runCancelled = false;
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
     m_runLog = log;
-    auto report = std::make_shared<PostedRunReport>(this, log, m_closeAfterRun);
+    auto report = std::make_shared<PostedRunReport>(this, log, m_closeAfterRun, m_cancel);
     m_thread = QThread::create([report, job = std::move(job)] {
         try {
             job(*report);
+        } catch (const RunCancelled&) {
+            report->stopped();   // o motivo já está no quadro
         } catch (const std::exception& e) {
             // O texto do servidor (em inglês) ganha a explicação em português.
             report->failed(explainServerError(QString::fromUtf8(e.what())));
@@ -531,6 +568,7 @@ void TFrmBackup::startRun(QPlainTextEdit* log, std::function<void(RunReport&)> j
         }
     });
     m_thread->setObjectName(u"BackupTrabalho"_s);
+    setBusy(true);
     connect(m_thread, &QThread::finished, this, &TFrmBackup::runEnded, Qt::QueuedConnection);
     m_thread->start();
 }
@@ -545,7 +583,11 @@ void TFrmBackup::runEnded()
     setBusy(false);
     const QString error = m_runError;
     m_runError.clear();
+    const bool cancelled = m_runCancelled;
+    m_runCancelled = false;
     const bool unattended = m_closeAfterRun;
+    if (cancelled && unattended)
+        m_exitCode = 1;   // o backup automático não chegou ao fim
     if (!error.isEmpty()) {
         // Sem ninguém à janela, nada modal: o erro vai ao quadro e à saída de
         // erros, e o programa fecha com falha.
@@ -554,7 +596,7 @@ void TFrmBackup::runEnded()
         else
             m_dialogs.error(error);
     }
-    emit runFinished(error.isEmpty());
+    emit runFinished(error.isEmpty() && !cancelled);
     if (unattended || m_stopRequested)
         close();   // grava as configurações; m_closeAfterRun ainda marca a execução sem operador
     m_closeAfterRun = false;

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class Clock;
 class Dialogs;
@@ -57,9 +59,13 @@ public:
 
     // Pedido de término vindo de fora (SIGTERM): o disparo automático não
     // acontece mais e a janela fecha como em "Fechar Backup"; um trabalho em
-    // andamento termina antes. Sai com 1 quando o backup automático não
-    // chegou ao fim.
+    // andamento é cancelado antes (o servidor para sem deixar arquivo pela
+    // metade). Sai com 1 quando o backup automático não chegou ao fim.
     void requestStop();
+
+    // "Cancelar": o trabalho em andamento para assim que o servidor atende
+    // (em geral em menos de um segundo). Sem trabalho, nada.
+    void cancelRun();
 
     // Marca vIniciou e enche as duas barras (de min a max de uma vez).
     void IniciarProgresso(int minimo, int maximo);
@@ -109,6 +115,8 @@ private:
     bool m_stopRequested = false;
     QThread* m_thread = nullptr;
     QString m_runError;
+    bool m_runCancelled = false;
+    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
     QPlainTextEdit* m_runLog = nullptr;
     int m_exitCode = 0;
 
@@ -122,6 +130,8 @@ private:
     QPlainTextEdit* mmAvisos = nullptr;
     QPushButton* btnRestaurar = nullptr;
     QPushButton* btnFechar1 = nullptr;
+    QPushButton* btnCancelarBackup = nullptr;
+    QPushButton* btnCancelarRestauracao = nullptr;
     QProgressBar* BarraProgresso2 = nullptr;
     QPlainTextEdit* mmAvisoRestaura = nullptr;
     PathEdit* txtCaminhoBanco = nullptr;

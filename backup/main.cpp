@@ -2,7 +2,7 @@
 // backup um segundo depois de abrir e fecha sozinho (para rodar sem tela,
 // QT_QPA_PLATFORM=offscreen). Sem operador, um erro não abre caixa: vai à
 // saída de erros e o programa sai com código 1. SIGTERM e SIGINT fecham a
-// janela como "Fechar Backup" (um backup em andamento termina antes).
+// janela como "Fechar Backup" (um backup em andamento é cancelado antes).
 #include "backup/UFrmBackup.h"
 #include "common/Clock.h"
 #include "common/TermSignals.h"

@@ -65,6 +65,11 @@ struct CollectingReport : RunReport {
     }
 };
 
+// Relato que cancela o trabalho na primeira linha do servidor.
+struct CancellingReport : CollectingReport {
+    bool cancelled() const override { return !lines.isEmpty(); }
+};
+
 // Pasta que o servidor (usuário firebird) também pode gravar.
 inline QString makeFolder(const QString& path)
 {

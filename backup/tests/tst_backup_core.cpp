@@ -617,6 +617,36 @@ private Q_SLOTS:
         QCOMPARE(report.notices, QStringList({u"Backup não encontrado! Tecle <ENTER>."_s}));
         QVERIFY(tree(program).isEmpty());
     }
+
+    // Cancelar assim que o servidor começa: o backup não deixa arquivo (nem
+    // ao lado do banco nem no destino) e as pastas não são copiadas; a
+    // restauração deixa o banco atual no lugar e nada provisório.
+    void cancelLeavesFilesAsTheyWere()
+    {
+        const QString dst = makeFolder(m_work + u"/destino"_s);
+        const QString xml = makeFolder(m_work + u"/xml"_s);
+        const QString xmlCopia = makeFolder(m_work + u"/xml-copia"_s);
+        writeFile(xml + u"/nota.xml"_s, "<nota/>");
+        BackupRequest r = request(dst);
+        r.settings.xmlSaidaCaminho = xml;
+        r.settings.xmlSaidaSalvar = xmlCopia;
+        CancellingReport report;
+        QVERIFY_THROWS_EXCEPTION(RunCancelled, runBackup(r, report));
+        QCOMPARE(report.lines.last(), u"Backup cancelado: nenhuma cópia nova do banco foi gravada."_s);
+        QVERIFY(!QFileInfo::exists(besideDatabase()));
+        QVERIFY(tree(dst).isEmpty());
+        QVERIFY(tree(xmlCopia).isEmpty());
+
+        const QString program = makeFolder(m_work + u"/programa"_s);
+        const QString fbk = makeBackupFile(m_work + u"/copia.fbk"_s);
+        writeFile(program + u"/BDDADOS.fdb"_s, "banco atual");
+        CancellingReport restore;
+        QVERIFY_THROWS_EXCEPTION(RunCancelled, runRestore(fbk, program, serviceLogin(m_tdb), m_now, restore));
+        QCOMPARE(restore.lines.last(), u"Restauração cancelada. Nenhum arquivo foi alterado."_s);
+        QVERIFY(restore.notices.isEmpty());
+        QCOMPARE(tree(program), QStringList({u"BDDADOS.fdb"_s}));
+        QCOMPARE(readFile(program + u"/BDDADOS.fdb"_s), QByteArray("banco atual"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackupCore)

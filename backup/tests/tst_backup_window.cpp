@@ -172,6 +172,47 @@ private Q_SLOTS:
         QCOMPARE(readBackupConfig(configIniPath(m_program)), expected);
     }
 
+    // "Cancelar" só vale durante o trabalho: o backup para sem caixa de erro
+    // e sem arquivo, e os botões voltam. O pedido de término durante um
+    // backup também cancela, e a janela fecha no fim.
+    void cancelStopsBackup()
+    {
+        writeConfig(settings());
+        TFrmBackup w(m_program, m_clock, m_dialogs, options());
+        w.show();
+        auto* btnBackup = child<QPushButton>(w, u"btnBackup"_s);
+        auto* cancelar = child<QPushButton>(w, u"btnCancelarBackup"_s);
+        QVERIFY(!cancelar->isEnabled());
+        QVERIFY(!child<QPushButton>(w, u"btnCancelarRestauracao"_s)->isEnabled());
+        QSignalSpy finished(&w, &TFrmBackup::runFinished);
+
+        QTest::mouseClick(btnBackup, Qt::LeftButton);
+        QVERIFY(cancelar->isEnabled());
+        QTest::mouseClick(cancelar, Qt::LeftButton);
+        QVERIFY(!cancelar->isEnabled());
+        QVERIFY(waitIdle(w));
+        QVERIFY2(m_dialogs.records.isEmpty(), qPrintable(m_dialogs.texts().join(u'|')));
+        const QStringList log = logLines(w, u"mmAvisos"_s);
+        QVERIFY(log.contains(u"Cancelando..."_s));
+        QCOMPARE(log.last(), u"Backup cancelado: nenhuma cópia nova do banco foi gravada."_s);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QVERIFY(!cancelar->isEnabled());
+        QVERIFY(!QFileInfo::exists(m_destination + u'/' + m_backupName));
+        QVERIFY(!QFileInfo::exists(m_tdb.folder() + u'/' + m_backupName));
+
+        // Ver as configurações libera um novo backup (vIniciou).
+        auto* pages = child<QTabWidget>(w, u"PageControl1"_s);
+        pages->setCurrentWidget(child<QWidget>(w, u"TabSheet1"_s));
+        pages->setCurrentWidget(child<QWidget>(w, u"tsBackup"_s));
+        QTest::mouseClick(btnBackup, Qt::LeftButton);
+        w.requestStop();
+        QVERIFY(QTest::qWaitFor([&] { return !w.isVisible(); }, 120000));
+        QCOMPARE(logLines(w, u"mmAvisos"_s).last(), u"Backup cancelado: nenhuma cópia nova do banco foi gravada."_s);
+        QVERIFY(!QFileInfo::exists(m_destination + u'/' + m_backupName));
+        QVERIFY(m_dialogs.records.isEmpty());
+    }
+
     // Modo automático: um segundo depois de abrir faz o backup e fecha; sem
     // banco configurado copia só as pastas e fecha do mesmo jeito.
     void unattendedRunsAndCloses_data()

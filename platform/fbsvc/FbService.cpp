@@ -121,64 +121,157 @@ bool isNotADatabase(long gdsCode)
 
 }  // namespace
 
+namespace {
+
+// Uma conexão curta com o banco para as tabelas de monitoração, numa
+// transação que se desfaz no fim (o DELETE em MON$ATTACHMENTS age na hora).
+class MonitorConnection {
+public:
+    // Falso (sem lançar) quando o arquivo não é um banco que o servidor abre.
+    bool open(const ServiceLogin& login, const QString& database)
+    {
+        QByteArray dpb;
+        dpb.append(char(isc_dpb_version1));
+        auto item = [&dpb](char tag, const QByteArray& value) {
+            if (value.size() > 255)
+                throw FbError(u"Usuário ou senha longos demais."_s);
+            dpb.append(tag);
+            dpb.append(char(value.size()));
+            dpb.append(value);
+        };
+        item(char(isc_dpb_user_name), login.user.toUtf8());
+        item(char(isc_dpb_password), login.password.toUtf8());
+        item(char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
+
+        const QByteArray name = databaseName(login, database);
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        if (isc_attach_database(status, short(name.size()), name.constData(), &m_db, short(dpb.size()),
+                                dpb.constData())) {
+            m_db = 0;
+            if (isNotADatabase(long(status[1])))
+                return false;
+            throw statusError(status);
+        }
+        if (isc_start_transaction(status, &m_tr, 1, &m_db, 0, nullptr)) {
+            m_tr = 0;
+            throw statusError(status);
+        }
+        return true;
+    }
+
+    ~MonitorConnection()
+    {
+        ISC_STATUS ignored[ISC_STATUS_LENGTH] = {};
+        if (m_tr)
+            isc_rollback_transaction(ignored, &m_tr);
+        if (m_db)
+            isc_detach_database(ignored, &m_db);
+    }
+
+    // Comando com parâmetros e colunas já descritos pelo chamador.
+    void exec(const char* sql, XSQLDA* in, XSQLDA* out)
+    {
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        if (isc_dsql_exec_immed2(status, &m_db, &m_tr, 0, sql, SQL_DIALECT_V6, in, out))
+            throw statusError(status);
+    }
+
+private:
+    isc_db_handle m_db = 0;
+    isc_tr_handle m_tr = 0;
+};
+
+// Descritor de uma coluna (ou parâmetro) sobre memória do chamador.
+struct OneVar {
+    alignas(XSQLDA) char buffer[XSQLDA_LENGTH(2)] = {};
+    XSQLDA* da()
+    {
+        auto* d = reinterpret_cast<XSQLDA*>(buffer);
+        d->version = SQLDA_VERSION1;
+        d->sqln = 2;
+        return d;
+    }
+    void set(int i, short type, short len, void* data, short* nullFlag)
+    {
+        XSQLDA* d = da();
+        d->sqld = short(i + 1);
+        d->sqlvar[i].sqltype = nullFlag ? short(type + 1) : type;
+        d->sqlvar[i].sqllen = len;
+        d->sqlvar[i].sqldata = static_cast<ISC_SCHAR*>(data);
+        d->sqlvar[i].sqlind = nullFlag;
+    }
+};
+
+}  // namespace
+
 int otherAttachments(const ServiceLogin& login, const QString& database)
 {
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    auto item = [&dpb](char tag, const QByteArray& value) {
-        if (value.size() > 255)
-            throw FbError(u"Usuário ou senha longos demais."_s);
-        dpb.append(tag);
-        dpb.append(char(value.size()));
-        dpb.append(value);
-    };
-    item(char(isc_dpb_user_name), login.user.toUtf8());
-    item(char(isc_dpb_password), login.password.toUtf8());
-    item(char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
-
-    const QByteArray name = databaseName(login, database);
-    ISC_STATUS status[ISC_STATUS_LENGTH] = {};
-    isc_db_handle db = 0;
-    if (isc_attach_database(status, short(name.size()), name.constData(), &db, short(dpb.size()),
-                            dpb.constData())) {
-        if (isNotADatabase(long(status[1])))
-            return 0;
-        throw statusError(status);
-    }
-
-    isc_tr_handle tr = 0;
+    MonitorConnection c;
+    if (!c.open(login, database))
+        return 0;
     ISC_LONG count = 0;
     short nullFlag = 0;
-    const auto finish = [&] {
-        ISC_STATUS ignored[ISC_STATUS_LENGTH] = {};
-        if (tr)
-            isc_rollback_transaction(ignored, &tr);
-        isc_detach_database(ignored, &db);
-    };
-    if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)) {
-        const FbError e = statusError(status);
-        finish();
-        throw e;
-    }
-    alignas(XSQLDA) char daBuffer[XSQLDA_LENGTH(1)] = {};
-    auto* out = reinterpret_cast<XSQLDA*>(daBuffer);
-    out->version = SQLDA_VERSION1;
-    out->sqln = 1;
-    out->sqld = 1;
-    out->sqlvar[0].sqltype = SQL_LONG + 1;
-    out->sqlvar[0].sqllen = sizeof(ISC_LONG);
-    out->sqlvar[0].sqldata = reinterpret_cast<ISC_SCHAR*>(&count);
-    out->sqlvar[0].sqlind = &nullFlag;
-    static const char sql[] =
-        "SELECT CAST(COUNT(*) AS INTEGER) FROM MON$ATTACHMENTS"
-        " WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0";
-    if (isc_dsql_exec_immed2(status, &db, &tr, 0, sql, SQL_DIALECT_V6, nullptr, out)) {
-        const FbError e = statusError(status);
-        finish();
-        throw e;
-    }
-    finish();
+    OneVar out;
+    out.set(0, SQL_LONG, sizeof(ISC_LONG), &count, &nullFlag);
+    c.exec("SELECT CAST(COUNT(*) AS INTEGER) FROM MON$ATTACHMENTS"
+           " WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0",
+           nullptr, out.da());
     return nullFlag ? 0 : int(count);
+}
+
+ServiceMark markBeforeService(const ServiceLogin& login, const QString& database)
+{
+    MonitorConnection c;
+    if (!c.open(login, database))
+        return {};
+    ISC_INT64 id = 0;
+    short idNull = 0;
+    struct {
+        short length;
+        char text[256];
+    } address{};
+    short addressNull = 0;
+    OneVar out;
+    out.set(0, SQL_INT64, sizeof(ISC_INT64), &id, &idNull);
+    out.set(1, SQL_VARYING, short(sizeof address.text), &address, &addressNull);
+    c.exec("SELECT CAST(MON$ATTACHMENT_ID AS BIGINT), CAST(MON$REMOTE_ADDRESS AS VARCHAR(255))"
+           " FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION",
+           nullptr, out.da());
+    ServiceMark mark;
+    mark.lastAttachment = idNull ? 0 : qint64(id);
+    // "127.0.0.1/49920": a conexão do serviço vem do mesmo endereço, noutra porta.
+    const QString from = addressNull ? QString()
+                                     : QString::fromUtf8(address.text, qBound(0, int(address.length), 255));
+    mark.host = from.section(u'/', 0, 0);
+    return mark;
+}
+
+void stopServiceAttachments(const ServiceLogin& login, const QString& database, const ServiceMark& mark)
+{
+    if (mark.lastAttachment <= 0)
+        return;
+    MonitorConnection c;
+    if (!c.open(login, database))
+        return;
+    ISC_INT64 after = mark.lastAttachment;
+    const QByteArray host = (mark.host.isEmpty() ? QString() : mark.host + u'/').toUtf8().left(255);
+    struct {
+        short length;
+        char text[256];
+    } prefix{};
+    prefix.length = short(host.size());
+    std::copy(host.begin(), host.end(), prefix.text);
+    OneVar in;
+    in.set(0, SQL_INT64, sizeof(ISC_INT64), &after, nullptr);
+    in.set(1, SQL_VARYING, short(sizeof prefix.text), &prefix, nullptr);
+    // A conexão que o gbak do servidor abre no banco: do mesmo usuário, sem
+    // nome de processo (os programas clientes mandam o seu), do endereço desta
+    // máquina e aberta depois da marca.
+    c.exec("DELETE FROM MON$ATTACHMENTS"
+           " WHERE MON$ATTACHMENT_ID > ? AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"
+           " AND COALESCE(MON$SYSTEM_FLAG, 0) = 0 AND MON$USER = CURRENT_USER"
+           " AND MON$REMOTE_PROCESS IS NULL AND MON$REMOTE_ADDRESS STARTING WITH ?",
+           in.da(), nullptr);
 }
 
 FbService::~FbService()
@@ -203,6 +296,7 @@ void FbService::attach(const ServiceLogin& login)
         throw statusError(status);
     }
     m_handle = handle;
+    m_login = login;
 }
 
 void FbService::detach() noexcept
@@ -245,15 +339,26 @@ void FbService::run(char action, const QString& database, const QString& backupF
     spb.text(char(isc_spb_bkp_file), backupFile);
     spb.flag(char(isc_spb_verbose));
     spb.number(char(isc_spb_options), options);
+
+    // Para interromper um backup é preciso achar depois a conexão que o gbak
+    // abre no banco; sem a marca, o backup cancelado vai até o fim.
+    const bool isBackup = action == char(isc_action_svc_backup);
+    ServiceMark mark;
+    if (isBackup && m_cancelCheck) {
+        try {
+            mark = markBeforeService(m_login, database);
+        } catch (const FbError&) {
+        }
+    }
     start(spb.bytes());
 
     // O serviço pode terminar sem erro sem ter feito tudo (um backup truncado
     // restaura só o começo): vale a linha que o gbak escreve ao concluir, e
     // nenhuma linha de erro.
-    const bool isBackup = action == char(isc_action_svc_backup);
     const QString done = isBackup ? u"gbak:closing file, committing, and finishing"_s
                                   : u"gbak:finishing, closing, and going home"_s;
     bool completed = false;
+    bool cancelled = false;
     QString firstError;
     readOutput(
         [&](const QString& line) {
@@ -264,7 +369,27 @@ void FbService::run(char action, const QString& database, const QString& backupF
             if (onLine)
                 onLine(line);
         },
-        input);
+        input,
+        [&] {
+            cancelled = true;
+            if (isBackup) {
+                try {
+                    stopServiceAttachments(m_login, database, mark);
+                } catch (const FbError&) {
+                    // O backup segue até o fim e é descartado.
+                }
+            }
+        });
+    if (cancelled) {
+        // O serviço interrompido deixa o erro dele na ligação, e o próximo
+        // pedido o receberia: a ligação é refeita.
+        detach();
+        try {
+            attach(m_login);
+        } catch (const FbError&) {
+        }
+        throw FbCancelled();
+    }
     if (!firstError.isEmpty())
         throw FbError(firstError);
     if (!completed)
@@ -292,7 +417,7 @@ void FbService::start(const QByteArray& request)
 // no status de uma consulta. Com `input`, o serviço pede dados
 // (isc_info_svc_stdin, quantos bytes quer) e a consulta seguinte os leva numa
 // isc_info_svc_line; tamanho 0 é o fim do arquivo.
-void FbService::readOutput(const LineFn& onLine, QIODevice* input)
+void FbService::readOutput(const LineFn& onLine, QIODevice* input, const std::function<void()>& onCancel)
 {
     QByteArray timeout;
     timeout.append(char(isc_info_svc_timeout));
@@ -307,14 +432,19 @@ void FbService::readOutput(const LineFn& onLine, QIODevice* input)
     std::vector<char> buffer(32 * 1024);
     quint32 wanted = 0;        // bytes que o serviço pediu na última resposta
     QString inputError;        // falha de leitura: o serviço recebe o fim do arquivo
+    bool cancelled = false;    // cancelado: o serviço recebe o fim do arquivo
 
     for (;;) {
+        if (!cancelled && m_cancelCheck && m_cancelCheck()) {
+            cancelled = true;
+            onCancel();
+        }
         QByteArray send = timeout;
         if (wanted > 0) {
             // Cabe numa consulta: tamanho total em 16 bits.
             const qint64 room = 0xFFFF - 1 - send.size() - 3 - 1;
             QByteArray chunk;
-            if (inputError.isEmpty()) {
+            if (inputError.isEmpty() && !cancelled) {
                 chunk = input->read(std::min<qint64>(wanted, room));
                 if (chunk.isEmpty() && !input->atEnd()) {
                     inputError = input->errorString();
@@ -336,6 +466,8 @@ void FbService::readOutput(const LineFn& onLine, QIODevice* input)
         if (isc_service_query(status, &handle, nullptr, static_cast<unsigned short>(send.size()),
                               send.constData(), static_cast<unsigned short>(request.size()), request.constData(),
                               static_cast<unsigned short>(buffer.size()), buffer.data())) {
+            if (cancelled)
+                return;   // o gbak parou com erro porque foi cancelado
             throw statusError(status);
         }
 

@@ -27,6 +27,13 @@ private:
     long m_gdsCode;
 };
 
+// Operação interrompida a pedido (setCancelCheck): o servidor parou o gbak,
+// ou ele terminou e o resultado é descartado por quem chamou.
+class FbCancelled : public FbError {
+public:
+    FbCancelled() : FbError(QStringLiteral("Operação cancelada.")) {}
+};
+
 struct ServiceLogin {
     QString host = QStringLiteral("localhost");
     int port = 0;  // 0 = porta padrão
@@ -85,6 +92,14 @@ public:
     using InputProgressFn = std::function<void(qint64 sent, qint64 total)>;
     void setInputProgress(InputProgressFn fn) { m_inputProgress = std::move(fn); }
 
+    // Consultada entre as consultas da saída (ao menos uma vez por
+    // queryTimeout()): verdadeira, a operação é interrompida e termina em
+    // FbCancelled. Na restauração o servidor recebe o fim do arquivo de backup
+    // e desiste; no backup, a conexão que o gbak abriu no banco é derrubada
+    // (o servidor apaga o arquivo pela metade). Quando o servidor já está
+    // terminando, a operação vai até o fim e ainda assim lança FbCancelled.
+    void setCancelCheck(std::function<bool()> fn) { m_cancelCheck = std::move(fn); }
+
     // Tempo máximo, em segundos, de cada consulta da saída do serviço; quando
     // esgota sem texto novo, a consulta é refeita (o serviço continua).
     void setQueryTimeout(int seconds) { m_queryTimeout = seconds > 0 ? seconds : 1; }
@@ -97,10 +112,12 @@ private:
     void run(char action, const QString& database, const QString& backupFile, quint32 options,
              const LineFn& onLine, QIODevice* input = nullptr);
     void start(const QByteArray& request);
-    void readOutput(const LineFn& onLine, QIODevice* input);
+    void readOutput(const LineFn& onLine, QIODevice* input, const std::function<void()>& onCancel);
 
     unsigned int m_handle = 0;
+    ServiceLogin m_login;
     InputProgressFn m_inputProgress;
+    std::function<bool()> m_cancelCheck;
     int m_queryTimeout = 1;
 };
 
@@ -111,5 +128,19 @@ private:
 // (inexistente, que não é banco, de outra versão) não tem conexões: 0. Os
 // demais erros (senha errada, banco em desligamento) lançam FbError.
 int otherAttachments(const ServiceLogin& login, const QString& database);
+
+// Marca tomada antes de um serviço começar: a última conexão aberta no banco
+// até ali e o endereço de onde esta máquina chega ao servidor. Vazia quando o
+// arquivo não é um banco que o servidor abre.
+struct ServiceMark {
+    qint64 lastAttachment = 0;
+    QString host;
+};
+ServiceMark markBeforeService(const ServiceLogin& login, const QString& database);
+
+// Derruba as conexões que um serviço (o gbak do servidor) abriu no banco
+// depois da marca: do mesmo usuário, sem nome de processo e vindas deste
+// endereço. Sem marca, nada. Lança FbError.
+void stopServiceAttachments(const ServiceLogin& login, const QString& database, const ServiceMark& mark);
 
 }  // namespace fbsvc

@@ -236,6 +236,59 @@ private Q_SLOTS:
         wrong.password += u"-errada"_s;
         QVERIFY_THROWS_EXCEPTION(fbsvc::FbError, fbsvc::otherAttachments(wrong, m_tdb.path()));
     }
+
+    // Cancelado, o servidor para: o backup pela metade some e a restauração
+    // desiste. Só a conexão do gbak cai; a da suíte e uma aberta durante o
+    // backup seguem vivas. (Roda por último: o banco fica com uma carga.)
+    void cancelStopsTheServer()
+    {
+        m_tdb.db().exec(u"CREATE TABLE CARGA (ID INTEGER, S VARCHAR(200))"_s);
+        // Bloco com uma linha de saída: o driver não aceita bloco sem saída.
+        m_tdb.db().action([](db::Transaction& tx) {
+            tx.select(u"EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE I INTEGER = 0; BEGIN"
+                      " WHILE (I < 500000) DO BEGIN"
+                      " INSERT INTO CARGA VALUES (:I, LPAD('', 150, 'x')); I = I + 1; END"
+                      " N = I; SUSPEND; END"_s);
+        });
+        const QString whole = m_tdb.folder() + u"/inteiro.fbk"_s;
+        const QString partial = m_tdb.folder() + u"/cancelado.fbk"_s;
+        const QString target = m_tdb.folder() + u"/cancelado.fdb"_s;
+        fbsvc::FbService svc;
+        svc.attach(login());
+        svc.backup(m_tdb.path(), whole, {});
+
+        bool cancel = false;
+        svc.setCancelCheck([&] { return cancel; });
+        QStringList lines;
+        std::unique_ptr<db::Db> during;
+        QVERIFY_THROWS_EXCEPTION(
+            fbsvc::FbCancelled, svc.backup(m_tdb.path(), partial, {}, [&](const QString& l) {
+                lines << l;
+                if (!cancel && l.contains(u"writing data for table"_s)) {
+                    during = std::make_unique<db::Db>();
+                    during->open(schema::connectionParams(m_tdb.server(), m_tdb.path()));
+                    cancel = true;
+                }
+            }));
+        QVERIFY(cancel);
+        QVERIFY2(!lines.join(u'\n').contains(u"closing file, committing, and finishing"_s),
+                 "o backup foi até o fim");
+        QVERIFY(!QFileInfo::exists(partial));
+        QCOMPARE(during->select(u"SELECT COUNT(*) FROM CARGA"_s).front()[0].toInt(), 500000);
+        QCOMPARE(tipos(m_tdb.db()).size(), 3);
+
+        cancel = false;
+        lines.clear();
+        QVERIFY_THROWS_EXCEPTION(fbsvc::FbCancelled,
+                                 svc.restore(whole, target, fbsvc::RestoreMode::CreateNew, [&](const QString& l) {
+                                     lines << l;
+                                     cancel = true;
+                                 }));
+        QVERIFY(!lines.contains(u"gbak:finishing, closing, and going home"_s));
+        svc.detach();
+        dropIfExists(target);
+        QFile::remove(whole);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFbService)
