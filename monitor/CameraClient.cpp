@@ -39,8 +39,22 @@ struct FotoGravada {
     QString erro;
 };
 
+const QString kNaoEJpeg = u"A resposta da câmera não é uma imagem JPEG."_s;
+
+// Começa como JPEG: o resto (a imagem inteira) é conferido na linha das fotos.
+bool pareceJpeg(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xFF\xD8\xFF");
+}
+
+// Confere a imagem (decodificá-la leva milissegundos, fora da linha principal)
+// e grava. Sem pasta configurada a foto iria para a raiz do disco: não é gravada.
 FotoGravada gravaFoto(const QByteArray& jpeg, const QString& pasta, const QString& base)
 {
+    if (QImage::fromData(jpeg, "JPEG").isNull())
+        return {{}, kNaoEJpeg};
+    if (pasta.isEmpty())
+        return {{}, u"A pasta das fotos das câmeras (Configurações) está vazia."_s};
     const QDir dir(pasta);
     QString nome = base;
     for (int n = 2; QFileInfo::exists(dir.filePath(nome)); ++n) {
@@ -53,13 +67,6 @@ FotoGravada gravaFoto(const QByteArray& jpeg, const QString& pasta, const QStrin
     if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
         return {{}, u"Não foi possível gravar a foto "_s + caminho + u'.'};
     return {nome, {}};
-}
-
-bool isJpeg(const QByteArray& bytes)
-{
-    if (!bytes.startsWith("\xFF\xD8\xFF"))
-        return false;
-    return !QImage::fromData(bytes, "JPEG").isNull();
 }
 
 QString semResposta(QNetworkReply::NetworkError e)
@@ -209,20 +216,14 @@ private:
             advance(true);
             return;
         }
-        if (!isJpeg(m_answer.body)) {
-            m_client.falha(ip, u"A resposta da câmera não é uma imagem JPEG."_s);
+        if (!pareceJpeg(m_answer.body)) {
+            m_client.falha(ip, kNaoEJpeg);
             advance(m_client.statusSegue(ip, m_answer));
             return;
         }
-        // Sem pasta configurada a foto iria para a raiz do disco: não é gravada.
+        // A conferência da imagem e a gravação (que espera o disco) vão para
+        // a linha de execução das fotos; a resposta volta por photoWritten.
         const QString pasta = m_client.m_caminhoFoto.trimmed();
-        if (pasta.isEmpty()) {
-            m_client.falha(ip, u"A pasta das fotos das câmeras (Configurações) está vazia."_s);
-            advance(m_client.statusSegue(ip, m_answer));
-            return;
-        }
-        // A gravação (que espera o disco) vai para a linha de execução das
-        // fotos; a resposta volta por photoWritten.
         m_client.escreveFoto(m_id, m_answer.body, pasta, nomeFotoCamera(m_log, m_client.m_clock.now()));
     }
 

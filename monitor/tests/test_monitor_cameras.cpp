@@ -216,6 +216,7 @@ private Q_SLOTS:
         QTest::newRow("credenciais erradas") << u"auth"_s << notJpeg << u"401 Unauthorized"_s << false;
         QTest::newRow("erro 500") << u"500"_s << notJpeg << u"500 Internal Server Error"_s << false;
         QTest::newRow("não é JPEG") << u"html"_s << notJpeg << QString() << true;
+        QTest::newRow("começo de JPEG, sem imagem") << u"broken"_s << notJpeg << QString() << true;
         QTest::newRow("lenta") << u"slow"_s << u"Tempo esgotado esperando a câmera."_s << QString() << true;
         QTest::newRow("recusada") << u"refused"_s << u"Conexão recusada pela câmera."_s << QString() << true;
     }
@@ -235,6 +236,8 @@ private Q_SLOTS:
             m_cam.setMode(CameraServer::Mode::ServerError);
         else if (case_ == u"html")
             m_cam.setMode(CameraServer::Mode::NotJpeg);
+        else if (case_ == u"broken")
+            m_cam.setMode(CameraServer::Mode::BrokenJpeg);
         else if (case_ == u"slow")
             m_cam.setMode(CameraServer::Mode::Slow);
         const int eq = equipment();

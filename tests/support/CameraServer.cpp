@@ -121,6 +121,7 @@ void CameraServer::answer(QTcpSocket* socket)
     case Mode::Jpeg: reply("200 OK", "image/jpeg", m_jpeg); break;
     case Mode::ServerError: reply("500 Internal Server Error", "text/plain", "falha interna"); break;
     case Mode::NotJpeg: reply("200 OK", "text/html", "<html>nada</html>"); break;
+    case Mode::BrokenJpeg: reply("200 OK", "image/jpeg", QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(64, 'x')); break;
     case Mode::Slow: break;   // nunca responde
     }
 }

@@ -19,6 +19,7 @@ public:
         Jpeg,          // 200 image/jpeg com os bytes de jpeg()
         ServerError,   // 500 Internal Server Error, corpo em texto
         NotJpeg,       // 200 text/html
+        BrokenJpeg,    // 200 image/jpeg que começa como JPEG e não é imagem
         Slow,          // lê o pedido e não responde (até a conexão cair)
     };
 

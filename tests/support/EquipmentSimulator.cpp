@@ -42,7 +42,8 @@ void EquipmentSimulator::accept()
         auto buffer = std::make_shared<QByteArray>();
         connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] { consume(*buffer, s->readAll()); });
         connect(s, &QTcpSocket::disconnected, this, [this, s, buffer] {
-            consume(*buffer, s->readAll());
+            if (s->isOpen())   // fechada por aqui mesmo: nada mais a ler
+                consume(*buffer, s->readAll());
             s->deleteLater();
         });
     }
