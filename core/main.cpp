@@ -18,6 +18,9 @@
 #include "schema/DatabaseUpgrade.h"
 
 #include <QApplication>
+#include <QProgressDialog>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,10 +37,28 @@ int main(int argc, char** argv)
     dados.DataModuleCreate();
     // O banco em uso recebe o que esta versão do esquema acrescentou (índices);
     // uma falha é avisada e o programa segue com o banco como está.
+    // Criar um índice numa tabela grande leva segundos: a janela de progresso
+    // só aparece quando há o que aplicar.
     if (dados.Conexao().isOpen()) {
+        std::unique_ptr<QProgressDialog> aviso;
         try {
-            schema::upgradeDatabase(dados.Conexao());
+            schema::upgradeDatabase(dados.Conexao(), [&aviso](const QString& passo, int feitos, int total) {
+                if (!aviso) {
+                    aviso = std::make_unique<QProgressDialog>();
+                    aviso->setObjectName(u"dlgAtualizandoBanco"_s);
+                    aviso->setWindowTitle(u"Atualizando o banco de dados"_s);
+                    aviso->setCancelButton(nullptr);   // um índice pela metade não existe: espera-se
+                    aviso->setMinimumDuration(0);
+                    aviso->setWindowModality(Qt::ApplicationModal);
+                }
+                aviso->setRange(0, total);
+                aviso->setValue(feitos);
+                aviso->setLabelText(u"Atualizando o banco de dados para esta versão do sistema (%1)..."_s.arg(passo));
+                aviso->show();
+                QCoreApplication::processEvents();
+            });
         } catch (const schema::CreatorError& e) {
+            aviso.reset();
             dialogs.error(e.text());
         }
     }

@@ -98,15 +98,27 @@ QList<UpgradeStep> upgradeSteps()
     return steps;
 }
 
-QStringList upgradeDatabase(db::Db& conn)
+QStringList upgradeDatabase(db::Db& conn, const UpgradeProgress& progress)
 {
     QStringList applied;
     QStringList failures;
-    // Um passo que falha não impede os seguintes; as falhas vão juntas no fim.
+    // Primeiro o que falta (consultas rápidas ao catálogo), para o progresso
+    // ter o total; um passo que falha não impede os seguintes, e as falhas vão
+    // juntas no fim.
+    QList<UpgradeStep> pending;
     for (const UpgradeStep& step : upgradeSteps()) {
         try {
-            if (step.done(conn))
-                continue;
+            if (!step.done(conn))
+                pending.append(step);
+        } catch (const db::Error& e) {
+            failures << u"%1: %2"_s.arg(step.name, e.text());
+        }
+    }
+    for (int i = 0; i < pending.size(); ++i) {
+        const UpgradeStep& step = pending[i];
+        if (progress)
+            progress(step.name, i, int(pending.size()));
+        try {
             try {
                 step.apply(conn);
             } catch (const db::Error&) {

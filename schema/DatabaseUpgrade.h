@@ -25,8 +25,12 @@ struct UpgradeStep {
 // acrescentam passos ao fim da lista.
 QList<UpgradeStep> upgradeSteps();
 
+// Antes de aplicar cada passo que falta: o nome dele, quantos já foram
+// aplicados e quantos faltam ao todo. Não é chamada com o banco em dia.
+using UpgradeProgress = std::function<void(const QString& step, int done, int total)>;
+
 // Aplica os passos que faltam e devolve os nomes dos aplicados (vazio: o banco
 // já estava em dia). Lança CreatorError com o passo e o motivo.
-QStringList upgradeDatabase(db::Db& conn);
+QStringList upgradeDatabase(db::Db& conn, const UpgradeProgress& progress = {});
 
 }  // namespace schema

@@ -56,8 +56,13 @@ private Q_SLOTS:
         db.execScript(u"DROP INDEX IX_TICKETS_ESTADO"_s);
         QVERIFY(!hasIndex(u"IX_LOG_CAMERA_TICKET"_s));
 
-        const QStringList applied = schema::upgradeDatabase(db);
+        QStringList progress;
+        const QStringList applied = schema::upgradeDatabase(db, [&](const QString& step, int done, int total) {
+            progress << u"%1 %2/%3"_s.arg(step).arg(done).arg(total);
+        });
         QCOMPARE(applied, (QStringList{u"índice IX_TICKETS_ESTADO"_s, u"índice IX_LOG_CAMERA_TICKET"_s}));
+        // O progresso conta só o que falta, antes de cada passo.
+        QCOMPARE(progress, (QStringList{u"índice IX_TICKETS_ESTADO 0/2"_s, u"índice IX_LOG_CAMERA_TICKET 1/2"_s}));
         QVERIFY(hasIndex(u"IX_LOG_CAMERA_TICKET"_s));
         QVERIFY(hasIndex(u"IX_TICKETS_ESTADO"_s));
         const auto seg = db.selectOne(
@@ -67,7 +72,9 @@ private Q_SLOTS:
         QVERIFY(seg);
         QCOMPARE(seg->text(u"TABELA"), u"LOG_CAMERA"_s);
         QCOMPARE(seg->text(u"CAMPO"), u"TICKET_ID"_s);
-        QCOMPARE(schema::upgradeDatabase(db), QStringList());
+        bool called = false;
+        QCOMPARE(schema::upgradeDatabase(db, [&](const QString&, int, int) { called = true; }), QStringList());
+        QVERIFY(!called);
     }
 
     // Um procedimento de uma versão anterior (corpo diferente do dos scripts)
