@@ -3,6 +3,9 @@
 #include "common/Money.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProgressDialog>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -130,9 +133,39 @@ report::Dataset toDataset(const QString& name, const db::Result& result)
     return ds;
 }
 
-report::Dataset select(db::Db& db, const QString& name, const QString& sql, const db::Binds& binds)
+report::Dataset select(db::Db& db, const QString& name, const QString& sql, const db::Binds& binds,
+                       const db::FetchProgress& progress)
 {
-    return toDataset(name, db.selectWithColumns(sql, binds));
+    return toDataset(name, db.selectWithColumns(sql, binds, progress));
+}
+
+std::optional<report::Dataset> selectWithWait(QWidget* parent, db::Db& db, const QString& name, const QString& sql,
+                                              const db::Binds& binds)
+{
+    QProgressDialog espera(parent);
+    espera.setObjectName(u"dlgLendoRelatorio"_s);
+    espera.setWindowTitle(u"Relatório"_s);
+    espera.setLabelText(u"Lendo os dados do relatório..."_s);
+    espera.setCancelButtonText(u"Cancelar"_s);
+    espera.setRange(0, 0);
+    espera.setMinimumDuration(1000);
+    espera.setWindowModality(Qt::WindowModal);
+    espera.setAutoClose(false);
+    espera.setAutoReset(false);
+    try {
+        report::Dataset ds = select(db, name, sql, binds, [&espera](qint64 linhas) {
+            const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+            espera.setLabelText(u"Lendo os dados do relatório... %1 linhas"_s.arg(brasil.toString(linhas)));
+            espera.setValue(0);   // mostra a janela depois do prazo e atende o "Cancelar"
+            QCoreApplication::processEvents();
+            return !espera.wasCanceled();
+        });
+        return ds;
+    } catch (const db::Error& e) {
+        if (e.kind() == db::ErrorKind::Cancelled)
+            return std::nullopt;
+        throw;
+    }
 }
 
 report::Dataset empresa(db::Db& db)

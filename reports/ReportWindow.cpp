@@ -212,7 +212,7 @@ QVariant ReportWindow::Consulta::bind(const QString& name) const
     return {};
 }
 
-report::Dataset ReportWindow::executa(const Consulta& c, bool semLinhas)
+std::optional<report::Dataset> ReportWindow::executa(const Consulta& c, bool semLinhas)
 {
     QString sql = c.sql;
     if (semLinhas)
@@ -221,7 +221,9 @@ report::Dataset ReportWindow::executa(const Consulta& c, bool semLinhas)
         sql += u' ' + c.ordem;
     m_ultima = Consulta{sql, {}, c.binds};
     const QStringList nomes = datasetNames();
-    return reportdata::select(m_ctx.db(), nomes.value(0), sql, c.binds);
+    if (semLinhas)
+        return reportdata::select(m_ctx.db(), nomes.value(0), sql, c.binds);
+    return reportdata::selectWithWait(this, m_ctx.db(), nomes.value(0), sql, c.binds);
 }
 
 report::ReportInput ReportWindow::entrada(const report::Dataset& dados) const
@@ -249,7 +251,8 @@ void ReportWindow::btbtnImprimirClick()
     const std::optional<Consulta> c = consulta(false);
     if (!c)
         return;
-    visualiza(executa(*c, false));
+    if (const std::optional<report::Dataset> dados = executa(*c, false))
+        visualiza(*dados);
 }
 
 void ReportWindow::EditarRelatrio1Click()
@@ -263,7 +266,7 @@ void ReportWindow::EditarRelatrio1Click()
         const std::optional<Consulta> c = consulta(true);
         if (!c)
             return;
-        presenter->design(this, templateName(), entrada(executa(*c, true)));
+        presenter->design(this, templateName(), entrada(executa(*c, true).value()));
     });
 }
 

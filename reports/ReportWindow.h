@@ -131,8 +131,9 @@ protected:
     virtual std::optional<Consulta> consulta(bool desenho) = 0;
     virtual void variaveis(report::ReportInput& input) const = 0;
 
-    // Roda a consulta (sem linhas para o designer) num conjunto de dados.
-    report::Dataset executa(const Consulta& c, bool semLinhas);
+    // Roda a consulta (sem linhas para o designer) num conjunto de dados. Uma
+    // leitura longa mostra a janela de espera com "Cancelar": cancelada, nada.
+    std::optional<report::Dataset> executa(const Consulta& c, bool semLinhas);
     // Conjuntos (um por nome, todos sobre os mesmos dados) e variáveis.
     report::ReportInput entrada(const report::Dataset& dados) const;
     // Entrega à visualização.

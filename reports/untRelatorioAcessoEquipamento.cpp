@@ -136,7 +136,10 @@ void TfrmRelatorioAcessoEquipamento::btbtnImprimirClick()
     const std::optional<Consulta> c = consulta(false);
     if (!c)
         return;
-    m_linhas = executa(*c, false);
+    std::optional<report::Dataset> lidas = executa(*c, false);
+    if (!lidas)
+        return;   // cancelada: a grade fica como estava
+    m_linhas = std::move(*lidas);
     m_pesquisado = true;
     preencheGrade();
 }

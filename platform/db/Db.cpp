@@ -238,7 +238,8 @@ void Db::fail(const QSqlError& e, const QString& sql)
     throw Error(kind, text, code);
 }
 
-Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affected, std::vector<Column>* columns)
+Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affected, std::vector<Column>* columns,
+             const FetchProgress* progress)
 {
     if (!m_db.isOpen())
         throw Error(ErrorKind::Connection, u"Banco de dados não conectado."_s);
@@ -305,6 +306,8 @@ Rows Db::run(const QString& sql, const Binds& binds, bool wantRows, int* affecte
                 ++m_rowsRead;
                 if (singleton)
                     break;
+                if (progress && *progress && rows.size() % 1000 == 0 && !(*progress)(qint64(rows.size())))
+                    throw Error(ErrorKind::Cancelled, u"Leitura cancelada."_s);
             }
             if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
                 fail(q.lastError(), sql);
@@ -354,15 +357,15 @@ std::optional<Row> Db::selectOne(const QString& sql, const Binds& binds)
     return std::move(rows.front());
 }
 
-Result Db::selectWithColumns(const QString& sql, const Binds& binds)
+Result Db::selectWithColumns(const QString& sql, const Binds& binds, const FetchProgress& progress)
 {
     Result result;
     if (m_inTransaction) {
-        result.rows = run(sql, binds, true, nullptr, &result.columns);
+        result.rows = run(sql, binds, true, nullptr, &result.columns, &progress);
         return result;
     }
     Transaction tx(*this);
-    result.rows = run(sql, binds, true, nullptr, &result.columns);
+    result.rows = run(sql, binds, true, nullptr, &result.columns, &progress);
     tx.commit();
     return result;
 }

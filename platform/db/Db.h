@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -33,7 +34,12 @@ enum class ErrorKind {
     ForeignKey,   // violação de chave estrangeira (-530)
     Lost,         // um comando guardado não achou exatamente uma linha
     Identifier,   // identificador recusado antes de montar o SQL
+    Cancelled,    // leitura interrompida por quem a pediu (FetchProgress)
 };
+
+// A cada 1.000 linhas de uma leitura longa: quantas já chegaram. Falso
+// interrompe a leitura, que termina em Error(ErrorKind::Cancelled).
+using FetchProgress = std::function<bool(qint64 rowsRead)>;
 
 class Error : public std::runtime_error {
 public:
@@ -146,7 +152,8 @@ public:
     // Primeira linha da leitura, ou nada.
     std::optional<Row> selectOne(const QString& sql, const Binds& binds = {});
     // Leitura que devolve também nomes, tipos e casas das colunas.
-    Result selectWithColumns(const QString& sql, const Binds& binds = {});
+    Result selectWithColumns(const QString& sql, const Binds& binds = {},
+                             const FetchProgress& progress = {});
 
     // Uma ação = uma transação. Em conflito de atualização concorrente a ação
     // inteira é repetida (até 3 tentativas); os demais erros chegam ao chamador
@@ -172,7 +179,7 @@ public:
 private:
     friend class Transaction;
     Rows run(const QString& sql, const Binds& binds, bool wantRows, int* affected,
-             std::vector<Column>* columns = nullptr);
+             std::vector<Column>* columns = nullptr, const FetchProgress* progress = nullptr);
     [[noreturn]] void fail(const class QSqlError& e, const QString& sql);
     void reopen();   // fecha e abre de novo com os mesmos parâmetros; lança Error(Connection)
 

@@ -18,6 +18,10 @@
 #include "reports/untRelatorioFluxoCaixa.h"
 #include "reports/untRelatorioMovimentacaoCaixaEstacao.h"
 #include "reports/untRelatorioProduto.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTimer>
 #include "reports/untRelatorioTicketVendido.h"
 
 #include <QAbstractButton>
@@ -382,6 +386,38 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs().records.first().call, u"error"_s);
         QVERIFY2(f.dialogs().lastText().contains(u"RelFluxoCaixa.fr3"_s), qPrintable(f.dialogs().lastText()));
         QVERIFY(w.isVisible());
+    }
+
+    // Uma leitura que passa de um segundo mostra a janela de espera com as
+    // linhas já lidas; "Cancelar" para a leitura e nada chega à visualização.
+    void leituraLongaCancelada()
+    {
+        const QString milhao = u"WITH RECURSIVE N (I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL"
+                               " SELECT I + 1 FROM N WHERE I < 1000)"
+                               " SELECT A.I * 1000 + B.I AS V FROM N A CROSS JOIN N B"_s;
+        QString texto;
+        QTimer cancela;
+        cancela.setInterval(20);
+        QObject::connect(&cancela, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* espera = qobject_cast<QProgressDialog*>(w);
+                if (espera && espera->objectName() == u"dlgLendoRelatorio" && espera->isVisible()) {
+                    texto = espera->labelText();
+                    espera->cancel();
+                    cancela.stop();
+                }
+            }
+        });
+        cancela.start();
+        QElapsedTimer tempo;
+        tempo.start();
+        const std::optional<report::Dataset> lido =
+            reportdata::selectWithWait(nullptr, f.db(), u"frxDBTicket"_s, milhao);
+        QVERIFY(!lido);
+        QVERIFY2(tempo.elapsed() >= 900 && tempo.elapsed() < 5000, qPrintable(QString::number(tempo.elapsed())));
+        QVERIFY2(texto.startsWith(u"Lendo os dados do relatório... "_s) && texto.endsWith(u" linhas"_s),
+                 qPrintable(texto));
+        QCOMPARE(f.db().select(u"SELECT 1 FROM RDB$DATABASE"_s).size(), size_t(1));
     }
 };
 

@@ -291,6 +291,39 @@ private Q_SLOTS:
         QCOMPARE(db::BuscaInc(u"GEN_GW_T_ID"_s, d), int(id));
     }
 
+    // Uma leitura longa avisa a cada 1.000 linhas; interrompida, termina em
+    // Cancelled, sem transação presa, e a conexão segue servindo.
+    void longFetchReportsAndCancels()
+    {
+        db::Db& d = m_tdb.db();
+        const QString sql = u"WITH RECURSIVE N (I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL"
+                            " SELECT I + 1 FROM N WHERE I < 50)"
+                            " SELECT A.I * 100 + B.I AS V FROM N A CROSS JOIN N B"_s;
+        QList<qint64> seen;
+        const db::Result all = d.selectWithColumns(sql, {}, [&](qint64 n) {
+            seen << n;
+            return true;
+        });
+        QCOMPARE(all.rows.size(), size_t(2500));
+        QCOMPARE(seen, (QList<qint64>{1000, 2000}));
+
+        seen.clear();
+        bool cancelled = false;
+        try {
+            d.selectWithColumns(sql, {}, [&](qint64 n) {
+                seen << n;
+                return false;
+            });
+        } catch (const db::Error& e) {
+            cancelled = e.kind() == db::ErrorKind::Cancelled;
+        }
+        QVERIFY(cancelled);
+        QCOMPARE(seen, (QList<qint64>{1000}));
+        d.exec(u"INSERT INTO GW_T (ID, N) VALUES (0, 5)"_s);
+        auto other = m_tdb.connect();
+        QCOMPARE(other->select(u"SELECT N FROM GW_T"_s).size(), size_t(1));
+    }
+
 private:
     TestDatabase m_tdb;
 };
