@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <ibase.h>
 
@@ -381,8 +383,11 @@ void FbService::run(char action, const QString& database, const QString& backupF
             }
         });
     if (cancelled) {
-        // O serviço interrompido deixa o erro dele na ligação, e o próximo
-        // pedido o receberia: a ligação é refeita.
+        // O gbak ainda apaga o arquivo pela metade depois de acusar o erro:
+        // espera-se o serviço acabar de fato. Depois a ligação é refeita (o
+        // serviço interrompido deixa o erro dele nela, e o próximo pedido o
+        // receberia).
+        waitServiceEnd();
         detach();
         try {
             attach(m_login);
@@ -396,6 +401,30 @@ void FbService::run(char action, const QString& database, const QString& backupF
         throw FbError(isBackup ? u"O servidor não confirmou o fim do backup."_s
                                : u"O servidor não confirmou o fim da restauração: o arquivo de backup está "
                                  u"incompleto ou danificado."_s);
+}
+
+void FbService::waitServiceEnd() noexcept
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const char request[] = {char(isc_info_svc_running)};
+    int errors = 0;
+    while (m_handle != 0 && elapsed.elapsed() < 30000) {
+        char buffer[16] = {};
+        ISC_STATUS status[ISC_STATUS_LENGTH] = {};
+        isc_svc_handle handle = m_handle;
+        if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof request, request, sizeof buffer, buffer)) {
+            // O erro do serviço chega uma vez, e a consulta seguinte responde;
+            // dois seguidos: a ligação não serve mais (o servidor a fechou).
+            if (++errors >= 2)
+                return;
+            continue;
+        }
+        errors = 0;
+        if (buffer[0] != char(isc_info_svc_running) || isc_vax_integer(buffer + 1, 4) == 0)
+            return;
+        QThread::msleep(20);
+    }
 }
 
 void FbService::start(const QByteArray& request)

@@ -112,6 +112,7 @@ private:
     void run(char action, const QString& database, const QString& backupFile, quint32 options,
              const LineFn& onLine, QIODevice* input = nullptr);
     void start(const QByteArray& request);
+    void waitServiceEnd() noexcept;   // até o serviço da ligação não estar mais rodando (30 s no máximo)
     void readOutput(const LineFn& onLine, QIODevice* input, const std::function<void()>& onCancel);
 
     unsigned int m_handle = 0;
