@@ -26,6 +26,10 @@ DateBox::DateBox(bool withTime, QWidget* parent) : QWidget(parent), m_withTime(w
     m_clear->setText(u"×"_s);
     m_clear->setToolTip(u"Limpar"_s);
     m_clear->setFocusPolicy(Qt::NoFocus);
+    // Botões estreitos: a caixa com hora mostra "dd/mm/aaaa hh:mm:ss" inteiro
+    // na largura que a linha das datas do cadastro de pessoas comporta.
+    for (QToolButton* b : {m_calendarButton, m_clear})
+        b->setFixedWidth(22);
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(u"calCalendario"_s);
