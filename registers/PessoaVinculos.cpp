@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/SlotGuard.h"
 #include "platform/widgets/Dialogs.h"
+#include "registers/PainelResponsavel.h"
 #include "platform/widgets/GridColumns.h"
 #include "registers/framework/RegisterWindow.h"
 
@@ -65,14 +66,7 @@ VinculosPessoaDialog::VinculosPessoaDialog(AppContext& ctx, const QString& objec
     setWindowTitle(caption);
     resize(700, 420);
 
-    pnlResponsavel = new QLabel(this);
-    pnlResponsavel->setObjectName(u"pnlResponsavel"_s);
-    pnlResponsavel->setFrameShape(QFrame::Panel);
-    pnlResponsavel->setAlignment(Qt::AlignCenter);
-    pnlResponsavel->setMinimumHeight(32);
-    QFont bold = pnlResponsavel->font();
-    bold.setBold(true);
-    pnlResponsavel->setFont(bold);
+    pnlResponsavel = criaPainelResponsavel(this);
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(u"DBGrid1"_s);

@@ -5,6 +5,7 @@
 #include "core/SlotGuard.h"
 #include "core/untPesquisaRapida.h"
 #include "platform/db/Db.h"
+#include "registers/PainelResponsavel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -82,14 +83,7 @@ TfrmEquipamentoCamera::TfrmEquipamentoCamera(AppContext& ctx, SearchPicker& pick
     setWindowTitle(u"Câmeras do Equipamento"_s);
     resize(600, 350);
 
-    pnlResponsavel = new QLabel(this);
-    pnlResponsavel->setObjectName(u"pnlResponsavel"_s);
-    pnlResponsavel->setFrameShape(QFrame::Panel);
-    pnlResponsavel->setAlignment(Qt::AlignCenter);
-    pnlResponsavel->setMinimumHeight(32);
-    QFont bold = pnlResponsavel->font();
-    bold.setBold(true);
-    pnlResponsavel->setFont(bold);
+    pnlResponsavel = criaPainelResponsavel(this);
 
     spdbttnIncluir = new QToolButton(this);
     spdbttnIncluir->setObjectName(u"spdbttnIncluir"_s);

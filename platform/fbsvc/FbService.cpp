@@ -183,8 +183,8 @@ private:
     isc_tr_handle m_tr = 0;
 };
 
-// Descritor de uma coluna (ou parâmetro) sobre memória do chamador.
-struct OneVar {
+// Descritor de até duas colunas (ou parâmetros) sobre memória do chamador.
+struct SqlVars {
     alignas(XSQLDA) char buffer[XSQLDA_LENGTH(2)] = {};
     XSQLDA* da()
     {
@@ -204,6 +204,12 @@ struct OneVar {
     }
 };
 
+// Texto VARCHAR no formato do descritor: tamanho e bytes.
+struct Varying {
+    short length = 0;
+    char text[256] = {};
+};
+
 }  // namespace
 
 int otherAttachments(const ServiceLogin& login, const QString& database)
@@ -213,7 +219,7 @@ int otherAttachments(const ServiceLogin& login, const QString& database)
         return 0;
     ISC_LONG count = 0;
     short nullFlag = 0;
-    OneVar out;
+    SqlVars out;
     out.set(0, SQL_LONG, sizeof(ISC_LONG), &count, &nullFlag);
     c.exec("SELECT CAST(COUNT(*) AS INTEGER) FROM MON$ATTACHMENTS"
            " WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0",
@@ -228,12 +234,9 @@ ServiceMark markBeforeService(const ServiceLogin& login, const QString& database
         return {};
     ISC_INT64 id = 0;
     short idNull = 0;
-    struct {
-        short length;
-        char text[256];
-    } address{};
+    Varying address;
     short addressNull = 0;
-    OneVar out;
+    SqlVars out;
     out.set(0, SQL_INT64, sizeof(ISC_INT64), &id, &idNull);
     out.set(1, SQL_VARYING, short(sizeof address.text), &address, &addressNull);
     c.exec("SELECT CAST(MON$ATTACHMENT_ID AS BIGINT), CAST(MON$REMOTE_ADDRESS AS VARCHAR(255))"
@@ -257,13 +260,10 @@ void stopServiceAttachments(const ServiceLogin& login, const QString& database, 
         return;
     ISC_INT64 after = mark.lastAttachment;
     const QByteArray host = (mark.host.isEmpty() ? QString() : mark.host + u'/').toUtf8().left(255);
-    struct {
-        short length;
-        char text[256];
-    } prefix{};
+    Varying prefix;
     prefix.length = short(host.size());
     std::copy(host.begin(), host.end(), prefix.text);
-    OneVar in;
+    SqlVars in;
     in.set(0, SQL_INT64, sizeof(ISC_INT64), &after, nullptr);
     in.set(1, SQL_VARYING, short(sizeof prefix.text), &prefix, nullptr);
     // A conexão que o gbak do servidor abre no banco: do mesmo usuário, sem

@@ -3,6 +3,7 @@
 // PDF de 100.000 linhas e XLSX de 10.000, com o pico de memória do processo.
 //
 // Uso: bench_report [linhas-pdf] [linhas-xlsx] [pasta de saída]
+#include "platform/report/tests/TicketFields.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportTemplateIO.h"
@@ -65,22 +66,7 @@ const QString kTemplate = uR"(<?xml version="1.0" encoding="UTF-8"?>
 
 Dataset tickets(int rows)
 {
-    Dataset d(u"frxDBTicketVendido"_s,
-              {{u"ID"_s, FieldType::Integer},
-               {u"DESC_ESTADO"_s, FieldType::Text},
-               {u"ENTRADA_DATA_HORA"_s, FieldType::DateTime},
-               {u"PAGTO_DATA_HORA"_s, FieldType::DateTime},
-               {u"PAGTO_VALOR"_s, FieldType::Money},
-               {u"DESC_TARIFA_USADA"_s, FieldType::Text},
-               {u"SAIDA_DATA_HORA"_s, FieldType::DateTime},
-               {u"NOME_PESSOA"_s, FieldType::Text},
-               {u"DESC_TIPO_VEICULO"_s, FieldType::Text},
-               {u"PLACA_VEICULO"_s, FieldType::Text},
-               {u"FORMA_PAGAMENTO"_s, FieldType::Text},
-               {u"OBS"_s, FieldType::Text},
-               {u"DESCONTO"_s, FieldType::Money},
-               {u"DESC_EQUIPAMENTO_ENT"_s, FieldType::Text},
-               {u"DESC_EQUIPAMENTO_SAI"_s, FieldType::Text}});
+    Dataset d(u"frxDBTicketVendido"_s, ticketFields());
     const QStringList estados{u"PAGO"_s, u"SAIU"_s};
     const QStringList tarifas{u"Avulso"_s, u"Diária"_s, u"Pernoite"_s};
     const QStringList tipos{u"Carro"_s, u"Moto"_s, u"Caminhonete"_s};

@@ -1,3 +1,4 @@
+#include "platform/report/tests/TicketFields.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportTemplateIO.h"
@@ -20,22 +21,7 @@ namespace {
 // O conjunto do relatório de tickets com as colunas do procedimento e três linhas.
 ReportInput ticketInput()
 {
-    Dataset ds(u"frxDBTicketVendido"_s,
-               {{u"ID"_s, FieldType::Integer},
-                {u"DESC_ESTADO"_s, FieldType::Text},
-                {u"ENTRADA_DATA_HORA"_s, FieldType::DateTime},
-                {u"PAGTO_DATA_HORA"_s, FieldType::DateTime},
-                {u"PAGTO_VALOR"_s, FieldType::Money},
-                {u"DESC_TARIFA_USADA"_s, FieldType::Text},
-                {u"SAIDA_DATA_HORA"_s, FieldType::DateTime},
-                {u"NOME_PESSOA"_s, FieldType::Text},
-                {u"DESC_TIPO_VEICULO"_s, FieldType::Text},
-                {u"PLACA_VEICULO"_s, FieldType::Text},
-                {u"FORMA_PAGAMENTO"_s, FieldType::Text},
-                {u"OBS"_s, FieldType::Text},
-                {u"DESCONTO"_s, FieldType::Money},
-                {u"DESC_EQUIPAMENTO_ENT"_s, FieldType::Text},
-                {u"DESC_EQUIPAMENTO_SAI"_s, FieldType::Text}});
+    Dataset ds(u"frxDBTicketVendido"_s, ticketFields());
     const QDateTime t0(QDate(2026, 3, 15), QTime(9, 30), Qt::UTC);
     for (int i = 1; i <= 3; ++i)
         ds.addRow({qint64(i), u"SAIU"_s, t0.addSecs(i * 600), t0.addSecs(i * 600 + 3600),

@@ -1,5 +1,6 @@
 // Núcleo dos relatórios: formato dos modelos, expressões, conferência dos
 // nomes e o renderizador, sempre pelo modelo de páginas.
+#include "platform/report/tests/TicketFields.h"
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/ReportRenderer.h"
@@ -572,15 +573,7 @@ void TestReportEngine::roundTrip()
 void TestReportEngine::largeDatasetIsIncremental()
 {
     // 100 mil tickets com as colunas do relatório de tickets.
-    Dataset d(u"frxDBTicketVendido"_s,
-              {{u"ID"_s, FieldType::Integer}, {u"DESC_ESTADO"_s, FieldType::Text},
-               {u"ENTRADA_DATA_HORA"_s, FieldType::DateTime}, {u"PAGTO_DATA_HORA"_s, FieldType::DateTime},
-               {u"PAGTO_VALOR"_s, FieldType::Money}, {u"DESC_TARIFA_USADA"_s, FieldType::Text},
-               {u"SAIDA_DATA_HORA"_s, FieldType::DateTime}, {u"NOME_PESSOA"_s, FieldType::Text},
-               {u"DESC_TIPO_VEICULO"_s, FieldType::Text}, {u"PLACA_VEICULO"_s, FieldType::Text},
-               {u"FORMA_PAGAMENTO"_s, FieldType::Text}, {u"OBS"_s, FieldType::Text},
-               {u"DESCONTO"_s, FieldType::Money}, {u"DESC_EQUIPAMENTO_ENT"_s, FieldType::Text},
-               {u"DESC_EQUIPAMENTO_SAI"_s, FieldType::Text}});
+    Dataset d(u"frxDBTicketVendido"_s, ticketFields());
     const int n = 100000;
     d.reserve(n);
     const QDateTime t0(QDate(2026, 3, 1), QTime(8, 0));

@@ -2,6 +2,7 @@
 // conferido contra os conjuntos, campos e variáveis que a sua janela entrega,
 // e renderizado com algumas linhas. Um modelo padrão nunca cita um campo que
 // não existe.
+#include "platform/report/tests/TicketFields.h"
 #include "platform/report/ReportJob.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportTemplateIO.h"
@@ -39,12 +40,7 @@ QList<Field> fields(std::initializer_list<std::pair<const char*, T>> list)
 const QStringList kTicketVars{u"DATA_INI"_s, u"DATA_FIM"_s, u"EQUIPAMENTO"_s, u"TIPO_VEICULO"_s,
                               u"RECEBIDOPOR"_s, u"FILTRARPOR"_s, u"ENTRADAMANUAL"_s};
 
-const QList<Field> kTicketFields = fields(
-    {{"ID", T::Integer}, {"DESC_ESTADO", T::Text}, {"ENTRADA_DATA_HORA", T::DateTime},
-     {"PAGTO_DATA_HORA", T::DateTime}, {"PAGTO_VALOR", T::Money}, {"DESC_TARIFA_USADA", T::Text},
-     {"SAIDA_DATA_HORA", T::DateTime}, {"NOME_PESSOA", T::Text}, {"DESC_TIPO_VEICULO", T::Text},
-     {"PLACA_VEICULO", T::Text}, {"FORMA_PAGAMENTO", T::Text}, {"OBS", T::Text}, {"DESCONTO", T::Money},
-     {"DESC_EQUIPAMENTO_ENT", T::Text}, {"DESC_EQUIPAMENTO_SAI", T::Text}});
+const QList<Field> kTicketFields = ticketFields();
 
 // O que cada janela entrega a cada modelo.
 QList<Spec> specs()
